@@ -1,0 +1,26 @@
+# duofolio_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [LABELS <labels...>] [TIMEOUT <s>])
+# One test executable per call, registered with CTest as one test. GUI tests run on the
+# offscreen platform with a QApplication; the others get a QCoreApplication-free gtest main
+# that still loads Qt's image plugins.
+find_package(GTest REQUIRED)
+
+function(duofolio_add_test name)
+    cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    if(T_GUI)
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
+    else()
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/CoreTestMain.cpp)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} duofolio_testsupport GTest::gtest GTest::gmock)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DUOFOLIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};DUOFOLIO_BINARY=$<TARGET_FILE:duofolio>")
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The Qt implementations of the platform services.
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace duofolio {
+namespace {
+
+class QtDialogService : public DialogService {
+public:
+    int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
+    {
+        QMessageBox box(kind == Error ? QMessageBox::Critical : QMessageBox::Question,
+            kind == Error ? QStringLiteral("エラー") : QStringLiteral("確認"), text,
+            QMessageBox::StandardButtons(buttons), QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+        return box.exec();
+    }
+};
+
+class QtClipboardService : public ClipboardService {
+public:
+    void setImage(const QImage& image) override { QGuiApplication::clipboard()->setImage(image); }
+};
+
+class QtCursorService : public CursorService {
+public:
+    void setCursor(Qt::CursorShape shape) override
+    {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        mShape = shape;
+        if (shape != Qt::ArrowCursor)
+            QGuiApplication::setOverrideCursor(QCursor(shape));
+    }
+    Qt::CursorShape cursor() const override { return mShape; }
+
+private:
+    Qt::CursorShape mShape = Qt::ArrowCursor;
+};
+
+// "ALL|*.*|.jpg|*.jpg|" becomes "ALL (*.*);;.jpg (*.jpg)": Qt's filter form.
+QStringList qtFilters(const QString& filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    return filters;
+}
+
+class QtFileDialogService : public FileDialogService {
+public:
+    Answer openFile(const Request& request) override { return run(request, QFileDialog::AcceptOpen); }
+    Answer saveFile(const Request& request) override { return run(request, QFileDialog::AcceptSave); }
+    QString pickFolder(const QString& title, const QString& directory) override
+    {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, directory);
+    }
+
+private:
+    static Answer run(const Request& request, QFileDialog::AcceptMode mode)
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(
+            mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        const QStringList filters = qtFilters(request.filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.first()));
+        }
+        if (!request.defaultExtension.isEmpty())
+            dialog.setDefaultSuffix(request.defaultExtension);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        Answer answer;
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return answer;
+        answer.path = dialog.selectedFiles().first();
+        answer.filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return answer;
+    }
+};
+
+} // namespace
+
+void Services::installDefaults()
+{
+    static QtDialogService dialogService;
+    static QtClipboardService clipboardService;
+    static QtCursorService cursorService;
+    static QtFileDialogService fileDialogService;
+    setDialog(&dialogService);
+    setClipboard(&clipboardService);
+    setCursor(&cursorService);
+    setFileDialog(&fileDialogService);
+}
+
+} // namespace duofolio

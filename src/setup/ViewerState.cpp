@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "setup/ViewerState.h"
+
+namespace duofolio {
+
+QString buildMaskList(const QStringList& exts)
+{
+    QString masks;
+    for (qsizetype i = 0; i < exts.size(); ++i) {
+        masks += "*" + exts[i];
+        if (i + 1 < exts.size())
+            masks += ";";
+    }
+    return masks;
+}
+
+QString buildOpenFilter(const QStringList& exts)
+{
+    QString filter = "ALL|*.*|";
+    for (const QString& ext : exts)
+        filter += ext + "|*" + ext + "|";
+    return filter;
+}
+
+} // namespace duofolio

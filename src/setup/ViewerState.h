@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class QLabel;
+
+namespace duofolio {
+
+// The image types the viewer knows, lower case with the leading dot, in the order the
+// dialogs and the masks list them.
+inline const QStringList gazoExts
+    = { ".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp", ".ico", ".tif", ".tiff" };
+
+// "*.jpg;*.jpeg;...;*.tiff": the wildcard masks the folder walk matches names against.
+QString buildMaskList(const QStringList& exts = gazoExts);
+// "ALL|*.*|.jpg|*.jpg|...|": the open dialog's filter, one entry per type after "ALL".
+QString buildOpenFilter(const QStringList& exts = gazoExts);
+
+// Source kinds of the current list (filOrZip).
+enum SourceKind : int { kFileAndFolder = 0, kZipArchive = 1, kFolder = 2 };
+// Page modes (pageMode): right-opening, left-opening, single page.
+enum PageMode : int { kModeR = 1, kModeL = 2, kModeT = 3 };
+// Spread arrangements (habaTaka): own sizes, common height.
+enum Arrangement : int { kArrangeW = 1, kArrangeH = 3 };
+
+// The viewer's whole working state. It is read and written by the main window's handlers on
+// the UI thread only. Members hold their zero values until start-up sets the start values.
+struct ViewerState {
+    QString FZFilMei; // path last opened: image file, ZIP archive or folder; saved at exit
+    int filOrZip = 0; // SourceKind of the current list, or whatever the settings file held
+    QString folMei; // folder whose images make up the list (the archive's folder for ZIPs)
+    bool openOnStart = false; // the path to open at start is known to be usable
+    QString appDir; // folder of the executable, no trailing separator
+    QString maskList; // ";"-separated wildcard masks for the folder walk
+    bool subDirs = false; // the folder walk includes sub-folders (true from the first walk on)
+    QStringList fileArray; // full paths of the last folder listing, in walk order
+    int gazoBan = 0; // selected list index, the first page of the shown spread
+    int pageMode = 0; // PageMode
+    int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T
+    int habaTaka = 0; // Arrangement
+    bool fitOn = false; // best-fit every newly composed picture
+    bool dragging = false; // the left button pans the picture
+    float dragX = 0, dragY = 0; // last pointer position while panning
+    bool listOn = false; // the image list panel is shown
+    std::array<QLabel*, 10> thumImages {}; // the ten thumbnail controls, slot 0 first
+    int thumStart = 0; // list index shown in the first thumbnail
+    bool thumOn = false; // the thumbnail strip is shown
+    bool thumDirty = false; // the thumbnails must be drawn when the strip is next shown
+};
+
+} // namespace duofolio

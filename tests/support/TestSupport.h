@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace duofolio::test {
+
+// A scratch folder that lives as long as the object; fails the test if it cannot be made.
+class ScratchDir {
+public:
+    ScratchDir();
+    QString path() const { return mDir.path(); }
+    QString file(const QString& relative) const { return mDir.filePath(relative); }
+
+private:
+    QTemporaryDir mDir;
+};
+
+// Writes a solid-colour picture of the given size; the format follows the extension.
+void writeImage(const QString& path, int width, int height, QColor colour = Qt::red);
+// Writes raw bytes to a file, creating its folders.
+void writeBytes(const QString& path, const QByteArray& bytes);
+// The source tree's root (for fixtures under tests/fixtures and samples/).
+QString sourceDir();
+
+} // namespace duofolio::test

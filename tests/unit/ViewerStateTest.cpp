@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "setup/ViewerState.h"
+
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+
+TEST(ViewerState, BuildersGiveTheMasksAndTheDialogFilter)
+{
+    EXPECT_EQ(buildMaskList().toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");
+    EXPECT_EQ(buildOpenFilter().toStdString(),
+        "ALL|*.*|.jpg|*.jpg|.jpeg|*.jpeg|.png|*.png|.bmp|*.bmp|.gif|*.gif|.webp|*.webp|.ico|*.ico|.tif|*.tif|"
+        ".tiff|*.tiff|");
+}
