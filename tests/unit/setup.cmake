@@ -1,1 +1,6 @@
 duofolio_add_test(unit_setup SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewerStateTest.cpp LIBS duofolio_core)
+duofolio_add_test(unit_setup_rules
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/IniFileTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/setup/FormPlacementTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/setup/StartupRulesTest.cpp
+    LIBS duofolio_core)

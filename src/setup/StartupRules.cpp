@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "setup/StartupRules.h"
+
+#include "setup/ViewerState.h"
+
+#include <QDir>
+
+namespace duofolio {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+qsizetype lastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+}
+
+QString missingMessage(const QString& what, const QString& path)
+{
+    return what + "「" + path + "」" + kCrLf
+        + "が見当たりません。フォルダが削除されたか、名前変更されたみたいです" + kCrLf
+        + "よってDuofolio.exeを単独で起動します。";
+}
+
+} // namespace
+
+bool StartupRules::hasExtension(const QString& path)
+{
+    return path.lastIndexOf('.') > lastSeparator(path);
+}
+
+QString StartupRules::lowerExtension(const QString& path)
+{
+    return hasExtension(path) ? path.mid(path.lastIndexOf('.')).toLower() : QString();
+}
+
+QString StartupRules::folderOf(const QString& path)
+{
+    const qsizetype sep = lastSeparator(path);
+    if (sep == 0)
+        return path.left(1);
+    return sep < 0 ? QString() : path.left(sep);
+}
+
+QString StartupRules::makeAbsolute(const QString& path, const QString& currentDir)
+{
+    return QDir::cleanPath(QDir(currentDir).absoluteFilePath(path));
+}
+
+bool StartupRules::isImage(const QString& path)
+{
+    return gazoExts.contains(lowerExtension(path));
+}
+
+StartupRules::Decision StartupRules::decide(const QStringList& arguments, const QString& currentDir,
+    int filOrZip, const QString& FZFilMei, bool openOnStart)
+{
+    Decision d { Decision::Nothing, filOrZip, FZFilMei, openOnStart, {} };
+    if (arguments.size() == 1) {
+        d.openOnStart = false;
+        d.FZFilMei = makeAbsolute(arguments.first(), currentDir);
+        if (!hasExtension(d.FZFilMei)) {
+            d.action = Decision::OpenFolder;
+            return d;
+        }
+        if (isZip(d.FZFilMei)) {
+            d.filOrZip = kZipArchive;
+            d.openOnStart = true;
+        } else if (isImage(d.FZFilMei)) {
+            d.filOrZip = kFileAndFolder;
+            d.openOnStart = true;
+        } else {
+            d.notice = notAnImageMessage(d.FZFilMei);
+        }
+        if (d.openOnStart)
+            d.action = Decision::OpenFile;
+    } else if (arguments.isEmpty() && openOnStart) {
+        if (filOrZip == kFolder) {
+            d.action = Decision::OpenFolder;
+        } else {
+            d.filOrZip = isZip(FZFilMei) ? kZipArchive : kFileAndFolder;
+            d.action = Decision::OpenFile;
+        }
+    }
+    return d;
+}
+
+QString StartupRules::notAnImageMessage(const QString& path)
+{
+    return path + kCrLf + "を開こうとしていますが、画像ファイルではないので" + kCrLf
+        + "何も開かずにDuofolioを起動します";
+}
+
+QString StartupRules::missingFolderMessage(const QString& path)
+{
+    return missingMessage("フォルダ", path);
+}
+
+QString StartupRules::missingFileMessage(const QString& path)
+{
+    return missingMessage("画像ファイル", path);
+}
+
+} // namespace duofolio

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace duofolio {
+
+// The rules by which the viewer decides what to open: the path tests used for command-line
+// and dropped paths, the start-up decision, the settings file's place and the notices.
+struct StartupRules {
+    // A path has an extension when a "." follows its last "\" or "/". This alone decides
+    // whether a command-line or dropped path is taken for a file or a folder: "2024.05" is a
+    // file, "README" a folder, whatever they are on disk.
+    static bool hasExtension(const QString& path);
+    // From the last "." to the end, lower-cased, when no "\" or "/" follows it; else empty.
+    static QString lowerExtension(const QString& path);
+    // The path up to its last "\" or "/" ("/" itself for a file at the root).
+    static QString folderOf(const QString& path);
+    // The path made absolute against currentDir, with "." and ".." resolved.
+    static QString makeAbsolute(const QString& path, const QString& currentDir);
+    static bool isZip(const QString& path) { return lowerExtension(path) == QLatin1String(".zip"); }
+    // The lower-cased extension is one of the nine image types.
+    static bool isImage(const QString& path);
+
+    // The settings file: the executable's path with ".ini" appended.
+    static QString settingsPath(const QString& executablePath) { return executablePath + ".ini"; }
+
+    // What the start-up opens, from the command-line arguments (without the program itself)
+    // and what the settings read left in filOrZip, FZFilMei and openOnStart.
+    struct Decision {
+        enum Action { Nothing, OpenFile, OpenFolder };
+        Action action = Nothing;
+        int filOrZip = 0;
+        QString FZFilMei;
+        bool openOnStart = false;
+        QString notice; // the OK box to show before anything else; empty for none
+    };
+    static Decision decide(const QStringList& arguments, const QString& currentDir, int filOrZip,
+        const QString& FZFilMei, bool openOnStart);
+
+    // The OK box for a command-line file that is neither a ZIP archive nor an image.
+    static QString notAnImageMessage(const QString& path);
+    // The OK box for a remembered folder (kind 2) or any other remembered path that is gone.
+    static QString missingFolderMessage(const QString& path);
+    static QString missingFileMessage(const QString& path);
+};
+
+} // namespace duofolio

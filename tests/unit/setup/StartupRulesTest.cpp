@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "setup/StartupRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+using D = StartupRules::Decision;
+
+TEST(StartupRules, PathTests)
+{
+    struct Case {
+        const char* path;
+        bool hasExtension;
+        const char* extension;
+        const char* folder;
+    };
+    const Case cases[] = {
+        { "/pics/photo.JPG", true, ".jpg", "/pics" },
+        { "/pics/2024.05", true, ".05", "/pics" },
+        { "/pics/README", false, "", "/pics" },
+        { "/a.b/README", false, "", "/a.b" },
+        { "C:\\books\\Vol.1\\x", false, "", "C:\\books\\Vol.1" },
+        { "/pics/.hidden", true, ".hidden", "/pics" },
+        { "/photo.png", true, ".png", "/" },
+        { "book.tar.ZIP", true, ".zip", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(StartupRules::hasExtension(c.path), c.hasExtension);
+        EXPECT_EQ(StartupRules::lowerExtension(c.path).toStdString(), c.extension);
+        EXPECT_EQ(StartupRules::folderOf(c.path).toStdString(), c.folder);
+    }
+}
+
+TEST(StartupRules, DecidesWhatTheStartOpens)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        int filOrZip; // as the settings read left them
+        const char* remembered;
+        bool openOnStart;
+        D::Action action;
+        int expectedKind;
+        const char* expectedPath;
+        bool expectedOpenOnStart;
+        bool notice;
+    };
+    const Case cases[] = {
+        { "nothing remembered", {}, 0, "", false, D::Nothing, 0, "", false, false },
+        { "image in upper case, relative", { "photo.JPG" }, 2, "/old", true, D::OpenFile, 0,
+            "/home/u/pics/photo.JPG", true, false },
+        { "zip archive", { "/books/BOOK.ZIP" }, 0, "", false, D::OpenFile, 1, "/books/BOOK.ZIP", true,
+            false },
+        { "not an image", { "notes.txt" }, 2, "/old", true, D::Nothing, 2, "/home/u/pics/notes.txt", false,
+            true },
+        { "folder with a dot", { "/x/2024.05" }, 0, "", false, D::Nothing, 0, "/x/2024.05", false, true },
+        { "no extension is a folder", { "README" }, 1, "/b.zip", true, D::OpenFolder, 1,
+            "/home/u/pics/README", false, false },
+        { "dots resolved", { "../a/./b/" }, 0, "", false, D::OpenFolder, 0, "/home/u/a/b", false, false },
+        { "two arguments", { "a.jpg", "b.jpg" }, 1, "/b.zip", true, D::Nothing, 1, "/b.zip", true, false },
+        { "remembered folder", {}, 2, "/pics", true, D::OpenFolder, 2, "/pics", true, false },
+        { "remembered zip", {}, 0, "/b/Vol.Zip", true, D::OpenFile, 1, "/b/Vol.Zip", true, false },
+        { "kind 7, existing image", {}, 7, "/p/a.png", true, D::OpenFile, 0, "/p/a.png", true, false },
+        { "kind 7, existing zip", {}, 7, "/p/a.zip", true, D::OpenFile, 1, "/p/a.zip", true, false },
+        { "kind 7, path gone", {}, 7, "/p/a.zip", false, D::Nothing, 7, "/p/a.zip", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const D d = StartupRules::decide(c.args, "/home/u/pics", c.filOrZip, c.remembered, c.openOnStart);
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.filOrZip, c.expectedKind);
+        EXPECT_EQ(d.FZFilMei.toStdString(), c.expectedPath);
+        EXPECT_EQ(d.openOnStart, c.expectedOpenOnStart);
+        EXPECT_EQ(d.notice.isEmpty(), !c.notice);
+        if (c.notice)
+            EXPECT_EQ(d.notice, StartupRules::notAnImageMessage(d.FZFilMei));
+    }
+}
+
+TEST(StartupRules, Messages)
+{
+    EXPECT_EQ(StartupRules::notAnImageMessage("/a/notes.txt").toStdString(),
+        "/a/"
+        "notes.txt\r\nを開こうとしていますが、画像ファイルではないので\r\n何も開かずにDuofolioを起動します");
+    EXPECT_EQ(StartupRules::missingFolderMessage("/a/b").toStdString(),
+        "フォルダ「/a/b」\r\nが見当たりません。フォルダが削除されたか、名前変更されたみたいです\r\n"
+        "よってDuofolio.exeを単独で起動します。");
+    EXPECT_EQ(StartupRules::missingFileMessage("/a/b.zip").toStdString(),
+        "画像ファイル「/a/b.zip」\r\nが見当たりません。フォルダが削除されたか、名前変更されたみたいです\r\n"
+        "よってDuofolio.exeを単独で起動します。");
+    EXPECT_EQ(
+        StartupRules::settingsPath("/opt/duofolio/duofolio").toStdString(), "/opt/duofolio/duofolio.ini");
+}
