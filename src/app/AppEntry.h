@@ -1,10 +1,24 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+
 namespace duofolio {
+
+// The name of the object through which viewers of one user know that one of them runs.
+inline const QString kGuardName = QStringLiteral("MyUniqueAppMutex_Duofolio");
+// The main window's title. A starting viewer finds the running one by this title, so the
+// start-up must give the main window exactly this text.
+inline const QString kMainWindowTitle
+    = QStringLiteral("Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
 
 // The process entry: single-instance check, window creation, message loop. Returns the
 // process's exit code.
+//
+// Before any window exists it decides between four endings: another viewer holds the guard
+// but shows no window (end silently); another viewer runs and there is no argument (bring it
+// to the front, end); another viewer runs and there are arguments (ask it to close, run as the
+// new viewer); no other viewer (run, then give the guard up).
 int runApplication(int argc, char** argv);
 
 } // namespace duofolio

@@ -3,9 +3,12 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -17,21 +20,24 @@ ImageViewer::ImageViewer(QWidget* parent)
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    setCornerWidget(new QSizeGrip(this));
 }
 
 void ImageViewer::setBitmap(const QImage& image)
 {
     mBitmap = image;
+    mReduced = QImage();
     updateScrollRanges();
     viewport()->update();
 }
 
 void ImageViewer::setBitmapScale(float scale)
 {
-    scale = std::clamp(scale, 0.01f, 10.0f);
+    scale = std::clamp(scale, kMinScale, kMaxScale);
     if (std::fabs(scale - mScale) < 0.0001f)
         return;
     mScale = scale;
+    mReduced = QImage();
     updateScrollRanges();
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
@@ -42,41 +48,104 @@ void ImageViewer::bestFit()
 {
     if (mBitmap.isNull())
         return;
-    const QSize area = viewport()->size();
-    const float fit
-        = std::min({ 1.0f, float(area.width()) / mBitmap.width(), float(area.height()) / mBitmap.height() });
-    setBitmapScale(fit);
+    // The whole area, as it is once the picture fits and no scroll bar is shown.
+    const QSize area = maximumViewportSize();
+    if (mBitmap.width() <= area.width() && mBitmap.height() <= area.height()) {
+        setBitmapScale(1.0f);
+        return;
+    }
+    setBitmapScale(std::min(float(area.width()) / float(mBitmap.width()),
+        float(area.height()) / float(mBitmap.height())));
 }
 
 void ImageViewer::scrollBy(float dx, float dy)
 {
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::lround(dx)));
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(dy)));
+    // QScrollBar::setValue keeps each position within its range.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - int(std::lround(dx)));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - int(std::lround(dy)));
+}
+
+QSize ImageViewer::shownSize() const
+{
+    if (mBitmap.isNull())
+        return {};
+    const auto side = [this](int length) {
+        return std::max(1, int(std::lround(double(length) * double(mScale))));
+    };
+    return { side(mBitmap.width()), side(mBitmap.height()) };
 }
 
 void ImageViewer::updateScrollRanges()
 {
-    const QSize shown(int(std::ceil(mBitmap.width() * mScale)), int(std::ceil(mBitmap.height() * mScale)));
+    const QSize shown = shownSize();
     const QSize area = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, shown.width() - area.width()));
     verticalScrollBar()->setRange(0, std::max(0, shown.height() - area.height()));
     horizontalScrollBar()->setPageStep(area.width());
     verticalScrollBar()->setPageStep(area.height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
 }
 
-void ImageViewer::paintEvent(QPaintEvent*)
+QPoint ImageViewer::pictureOrigin() const
+{
+    const QSize shown = shownSize();
+    const QSize area = viewport()->size();
+    const int x = shown.width() < area.width() ? (area.width() - shown.width()) / 2
+                                               : -horizontalScrollBar()->value();
+    const int y = shown.height() < area.height() ? (area.height() - shown.height()) / 2
+                                                 : -verticalScrollBar()->value();
+    return { x, y };
+}
+
+const QImage& ImageViewer::reducedBitmap()
+{
+    if (mReduced.isNull()) {
+        // Area averaging over every source pixel, unlike the bilinear sampling of a scaled draw.
+        mReduced = mBitmap.scaled(shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!mReduced.isNull() && mReduced.format() != QImage::Format_ARGB32_Premultiplied)
+            mReduced.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    return mReduced;
+}
+
+void ImageViewer::paintEvent(QPaintEvent* event)
 {
     if (mBitmap.isNull())
         return;
     QPainter painter(viewport());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF shown(mBitmap.width() * mScale, mBitmap.height() * mScale);
-    const QSize area = viewport()->size();
-    const qreal x
-        = shown.width() < area.width() ? (area.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
-    const qreal y = shown.height() < area.height() ? (area.height() - shown.height()) / 2
-                                                   : -verticalScrollBar()->value();
-    painter.drawImage(QRectF(QPointF(x, y), shown), mBitmap);
+    const QPoint origin = pictureOrigin();
+    const QRect exposed = event->rect();
+
+    if (mScale < 1.0f) {
+        const QImage& reduced = reducedBitmap();
+        if (!reduced.isNull()) {
+            const QRect part = exposed.translated(-origin).intersected(reduced.rect());
+            if (!part.isEmpty())
+                painter.drawImage(part.topLeft() + origin, reduced, part);
+            return;
+        }
+        // No memory for the reduction: fall back to a direct scaled draw below.
+    }
+    if (mScale == 1.0f) {
+        const QRect part = exposed.translated(-origin).intersected(mBitmap.rect());
+        if (!part.isEmpty())
+            painter.drawImage(part.topLeft() + origin, mBitmap, part);
+        return;
+    }
+    // Enlarged (or reduced without a cache): map the exposed part back to the picture, with a
+    // pixel of margin for the filter, and draw just that.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const double s = mScale;
+    const QRectF wanted((exposed.left() - origin.x()) / s - 1, (exposed.top() - origin.y()) / s - 1,
+        exposed.width() / s + 2, exposed.height() / s + 2);
+    const QRectF source = wanted.intersected(QRectF(mBitmap.rect()));
+    if (source.isEmpty())
+        return;
+    const QRectF target(origin.x() + source.left() * s, origin.y() + source.top() * s, source.width() * s,
+        source.height() * s);
+    painter.setClipRect(exposed);
+    painter.drawImage(target, mBitmap, source);
 }
 
 void ImageViewer::resizeEvent(QResizeEvent* event)
@@ -85,10 +154,15 @@ void ImageViewer::resizeEvent(QResizeEvent* event)
     updateScrollRanges();
 }
 
+void ImageViewer::scrollContentsBy(int dx, int dy)
+{
+    // Shift what is already on screen and paint only the strip that comes into view.
+    viewport()->scroll(dx, dy);
+}
+
 void ImageViewer::mousePressEvent(QMouseEvent* event)
 {
     emit mousePressed(event->button(), event->modifiers(), event->position());
-    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void ImageViewer::mouseMoveEvent(QMouseEvent* event)
@@ -107,14 +181,22 @@ void ImageViewer::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void ImageViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Arrow and page keys turn pages in this viewer; leave them to the window.
+    event->ignore();
+}
+
 void ImageViewer::dragEnterEvent(QDragEnterEvent* event)
 {
     emit dragMoved(event);
 }
+
 void ImageViewer::dragMoveEvent(QDragMoveEvent* event)
 {
     emit dragMoved(event);
 }
+
 void ImageViewer::dropEvent(QDropEvent* event)
 {
     emit dropped(event);

@@ -7,19 +7,32 @@
 namespace duofolio {
 
 // The scrollable picture view: one bitmap shown at a scale, with best fit and scrolling.
-// Its own wheel scrolling and zooming are off: the wheel, the mouse buttons and drops are
-// handed to the main window through the signals below.
+// The scale stays within 0.01 to 10; a change under 0.0001 is ignored, and every change
+// re-centres the view on the middle of the picture. Best fit never enlarges.
+// Its own wheel scrolling and zooming are off, and so are its key bindings: the wheel, the
+// keys, the mouse buttons and drops go to the main window (the signals below).
+// Painting covers only the exposed part of the view. Below scale 1 it draws from a cached,
+// area-averaged reduction of the picture, so fine detail does not alias and panning a large
+// reduced picture costs a plain copy.
 class ImageViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    static constexpr float kMinScale = 0.01f;
+    static constexpr float kMaxScale = 10.0f;
+
     explicit ImageViewer(QWidget* parent = nullptr);
 
     const QImage& bitmap() const { return mBitmap; }
+    // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position.
     void setBitmap(const QImage& image);
     float bitmapScale() const { return mScale; }
     void setBitmapScale(float scale);
+    // Fits the whole picture into the view when it is larger; otherwise scale 1.
     void bestFit();
+    // Moves the picture by (dx, dy) view units: the scroll positions drop by dx and dy.
     void scrollBy(float dx, float dy);
+    // The picture's size on screen at the current scale, in view units.
+    QSize shownSize() const;
 
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
@@ -32,19 +45,24 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void updateScrollRanges();
+    QPoint pictureOrigin() const;
+    const QImage& reducedBitmap();
 
     QImage mBitmap;
     float mScale = 1.0f;
+    QImage mReduced; // mBitmap reduced to shownSize(), made on demand below scale 1
 };
 
 } // namespace duofolio

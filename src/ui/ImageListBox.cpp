@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "ui/ImageListBox.h"
+
+#include <QStringListModel>
+
+namespace duofolio {
+
+ImageListBox::ImageListBox(QWidget* parent)
+    : QListView(parent)
+    , mModel(new QStringListModel(this))
+{
+    setModel(mModel);
+    setUniformItemSizes(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(
+        selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+            const int row = current.isValid() ? current.row() : -1;
+            if (row == mIndex)
+                return;
+            mIndex = row;
+            if (row >= 0)
+                selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+            emit changed();
+        });
+}
+
+void ImageListBox::setItems(const QStringList& items)
+{
+    mItems = items;
+    mIndex = -1;
+    mModel->setStringList(items);
+}
+
+void ImageListBox::clear()
+{
+    setItems({});
+}
+
+int ImageListBox::count() const
+{
+    return int(mItems.size());
+}
+
+QString ImageListBox::item(int index) const
+{
+    return mItems.value(index);
+}
+
+int ImageListBox::itemIndex() const
+{
+    return mIndex;
+}
+
+void ImageListBox::setItemIndex(int index)
+{
+    if (index < 0 || index >= count())
+        index = -1;
+    if (index == mIndex)
+        return;
+    if (index < 0) {
+        selectionModel()->clear(); // reports the change through currentRowChanged
+        if (mIndex != -1) {
+            mIndex = -1;
+            emit changed();
+        }
+        return;
+    }
+    const QModelIndex target = mModel->index(index);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+}
+
+int ImageListBox::indexAtPoint(QPoint pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    return index.isValid() ? index.row() : -1;
+}
+
+} // namespace duofolio

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Services.h"
+#include "setup/ViewerState.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QDragMoveEvent;
+class QDropEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class QToolButton;
+
+namespace duofolio {
+class ImageListBox;
+class ImageViewer;
+class TrackBar;
+} // namespace duofolio
+
+// TForm1: the main window. It holds every control under its fixed name (also its objectName),
+// the viewer state, and every routine and handler of the viewer. The window's layout and
+// bindings live in src/ui/; each area's routines are defined in that area's folder
+// (for example src/input/ defines pageMekuru), so this one header shows the whole window.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    duofolio::ViewerState st; // the viewer's working state
+    QStringList args; // the command-line arguments, program name excluded
+
+    // ---- tool bar ----
+    QWidget* ToolBar2 = nullptr;
+    QPushButton* btnOpen = nullptr; // "O": open a file, right press: open a folder
+    QPushButton* btnMae = nullptr; // "<": back
+    QPushButton* btnTugi = nullptr; // ">": forward
+    QPushButton* btnSave = nullptr; // "S": save the picture
+    QPushButton* btnCopy = nullptr; // "C": copy the picture
+    QPushButton* btnKanren = nullptr; // "P": open the picture with its associated program
+    QPushButton* btnKabegami = nullptr; // "K": picture as wallpaper
+    QPushButton* btnRight = nullptr; // page mode R/L/T (acRightOnOff)
+    QPushButton* btnFit = nullptr; // fit N/F (acFitOnOff)
+    QPushButton* btnHaTa = nullptr; // arrangement W/H (acFitHabaTaka)
+    QPushButton* btnListView = nullptr; // list panel (acListView)
+    QPushButton* btnThumb = nullptr; // thumbnail strip (acThumExe)
+    QPushButton* btnAbout = nullptr; // About window (acAbout)
+    QLabel* lblGazoban = nullptr; // page number
+    QLabel* lblFilSaiz = nullptr; // picture size
+    duofolio::TrackBar* tbrBairitu = nullptr; // zoom slider
+    QLabel* lblBairitu = nullptr; // zoom text
+    QLineEdit* edFilmei = nullptr; // selected entry's file name, read-only
+
+    // ---- body ----
+    QWidget* Panel0 = nullptr; // everything under the tool bar
+    QWidget* StatusBar2 = nullptr; // bottom bar with the caption
+    QLabel* lblCaption = nullptr; // folder or archive path
+    QWidget* StatusBar1 = nullptr; // thumbnail strip and page slider
+    duofolio::TrackBar* tbrPage = nullptr; // page slider
+    QWidget* pnlThumMain = nullptr; // thumbnail strip
+    QWidget* pnlThumLeft = nullptr;
+    QWidget* pnlThumb = nullptr; // holds the ten thumbnails
+    QWidget* pnlThumRight = nullptr;
+    QToolButton* sbtnLeft = nullptr; // "<1": ten back
+    QToolButton* sbtnLeft2 = nullptr; // "<2": twenty back
+    QToolButton* sbtnLeft3 = nullptr; // "<3": thirty back
+    QToolButton* sbtnRight = nullptr; // "1>": ten forward
+    QToolButton* sbtnRight2 = nullptr; // "2>": twenty forward
+    QToolButton* sbtnRight3 = nullptr; // "3>": thirty forward
+    QWidget* pnlLBX = nullptr; // list panel
+    duofolio::ImageListBox* ListBox1 = nullptr; // the image list; its selection is the page
+    QWidget* Panel1 = nullptr; // slideshow controls
+    QWidget* Panel2 = nullptr;
+    QCheckBox* Switch1 = nullptr; // slideshow on/off
+    QLabel* lblSlide = nullptr; // slideshow interval text
+    QWidget* Panel3 = nullptr;
+    duofolio::TrackBar* tbrSlide = nullptr; // slideshow interval in seconds
+    QSplitter* Splitter1 = nullptr; // between the list panel and the picture
+    QWidget* pnlR = nullptr; // picture area
+    duofolio::ImageViewer* ImageViewer1 = nullptr; // the picture
+
+    // ---- actions, menus, dialogs, timer ----
+    QAction* acAbout = nullptr;
+    QAction* acFitOnOff = nullptr;
+    QAction* acFitHabaTaka = nullptr;
+    QAction* acThumExe = nullptr;
+    QAction* acListView = nullptr;
+    QAction* acRightOnOff = nullptr;
+    QAction* acOpenFile = nullptr;
+    QAction* acOpenFolda = nullptr;
+    QMenu* PopupMenu1 = nullptr; // the list's menu
+    QAction* pmnKanren = nullptr;
+    QMenu* PopupMenu2 = nullptr; // the picture's menu
+    QAction* pmMae = nullptr;
+    QAction* pmnSaisyo = nullptr;
+    QAction* pmn2PageMae = nullptr;
+    QAction* pmn1pageMae = nullptr;
+    QAction* pmTugi = nullptr;
+    QAction* pmSubTugi1 = nullptr;
+    QAction* pmSubTugi2 = nullptr;
+    QAction* pmnSaigo = nullptr;
+    QAction* MenuItem1 = nullptr;
+    QAction* pmnOpenFile = nullptr;
+    QAction* pmSubFileOpen = nullptr;
+    QAction* pmSubFolda = nullptr;
+    QAction* pmGazou = nullptr;
+    QAction* pmnSave = nullptr;
+    QAction* pmnCopy = nullptr;
+    QAction* pmnGamenkanren = nullptr;
+    QAction* pmnKabegami = nullptr;
+    QAction* MenuItem2 = nullptr;
+    QAction* pmnRLkirikae = nullptr;
+    QAction* pmnFitOnOff = nullptr;
+    QAction* pmnHata = nullptr;
+    QAction* pmnSlideOnOff = nullptr;
+    QAction* MenuItem3 = nullptr;
+    QAction* pmListView = nullptr;
+    QAction* pmThumb = nullptr;
+    QAction* pmnAbout = nullptr;
+    duofolio::FileDialogService::Request OpenDialog1; // title "画像を開く"; filter set at start-up
+    duofolio::FileDialogService::Request SaveDialog1; // default extension "jpg", file name "無題"
+    QTimer* tmrSlide = nullptr; // slideshow tick
+
+    // ---- setup: message boxes, settings file, start-up and open commands ----
+    bool myMesejBoxOk(const QString& moj); // myMesejBoxOk: OK box; true when answered OK
+    bool myMesejBoxYesNo(const QString& moj); // myMesejBoxYesNo: Yes/No box, default No
+    void iniYomu(); // iniYomu: read the settings file
+    void iniKaku(); // iniKaku: write the settings file
+    void FormCloseQuery(bool& canClose); // FormCloseQuery: the window is asked to close
+    void FormShow(); // FormShow: start-up when the window is first shown
+    void newFZacFileOpen(); // newFZacFileOpen: open FZFilMei by its kind
+    void openFile(); // openFile: the open-file dialog
+    void openFolda(); // openFolda: the folder picker
+    void ImageViewer1DragOver(QDragMoveEvent* event); // ImageViewer1DragOver: accept file drags
+    void ImageViewer1DragDrop(QDropEvent* event); // ImageViewer1DragDrop: open the dropped path
+    void btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void acOpenFileExecute(); // acOpenFileExecute: open a file
+    void acOpenFoldaExecute(); // acOpenFoldaExecute: open a folder
+
+    // ---- catalogue: folder listing and ZIP catalogue ----
+    void listset(); // listset: list the images under folMei
+    void filMeiFromZip(const QString& filmei); // filMeiFromZip: list the images in an archive
+
+    // ---- display: composition, page loading, scale and modes ----
+    // myBitmapZdraw: compose the page pair into bmapZ and show it
+    void myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ);
+    void gazoHyojFromList(); // gazoHyojFromList: show the spread at the selection
+    void myGazoHyoj(int ban); // myGazoHyoj: show a spread of a folder list
+    void myListZipHyoji(int ban, const QString& ofilmei); // myListZipHyoji: of a ZIP list
+    void bairituHyoj(); // bairituHyoj: refresh the zoom label
+    void ListBox1Change(); // ListBox1Change: the selection changed
+    void pnlRResized(); // pnlRResized: the picture area was resized
+    void tbrBairituChange(); // tbrBairituChange: the zoom slider moved
+    void tbrBairituMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void fitOnOff(); // fitOnOff: switch fit
+    void fitHabaTaka(); // fitHabaTaka: switch the arrangement W/H
+    void rightOnOff(); // rightOnOff: cycle the page mode R/L/T
+    void acFitOnOffExecute(); // acFitOnOffExecute
+    void acFitHabaTakaExecute(); // acFitHabaTakaExecute
+    void acRightOnOffExecute(); // acRightOnOffExecute
+    void ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
+    void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+
+    // ---- input: navigation, command map, slideshow ----
+    void pageMekuru(int pg, int sw); // pageMekuru: turn pg pages in direction sw, wrapping
+    void wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt); // wheelMekuru: wheel turn or zoom
+    void ImageViewer1MouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
+    void tbrPageMouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
+    void tbrPageChange(); // tbrPageChange: the page slider moved
+    void btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void pmnSaisyoClick(); // to the first image
+    void pmn2PageMaeClick(); // two back
+    void pmn1pageMaeClick(); // one back
+    void pmSubTugi1Click(); // one forward
+    void pmSubTugi2Click(); // two forward
+    void pmnSaigoClick(); // to the last image
+    // FormKeyDown: the window's key map; a consumed part is set to 0
+    void FormKeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers shift);
+    void ListBox1KeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers shift);
+    void ListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+    void acListViewExecute(); // acListViewExecute: show or hide the list panel
+    void acAboutExecute(); // acAboutExecute: show the About window
+    void Switch1Switch(); // Switch1Switch: slideshow on or off
+    void pmnSlideOnOffClick(); // pmnSlideOnOffClick: invert the slideshow switch
+    void tbrSlideChange(); // tbrSlideChange: slideshow interval
+    void tmrSlideTimer(); // tmrSlideTimer: slideshow tick
+
+    // ---- thumbs: thumbnail strip ----
+    void CreateImageControl(); // CreateImageControl: the ten thumbnails
+    void thumHajimeSet(); // thumHajimeSet: reset the strip for a new list
+    void MyImageClick(QObject* sender); // MyImageClick: a thumbnail was clicked
+    void ThumHyoj(); // ThumHyoj: show or hide the strip
+    void ThumDraw(int ist); // ThumDraw: start a draw pass from list index ist
+    void ThumMae(int zobun); // ThumMae: page the strip back
+    void ThumTugi(int zobun); // ThumTugi: page the strip forward
+    void sbtnLeftClick();
+    void sbtnLeft2Click();
+    void sbtnLeft3Click();
+    void sbtnRightClick();
+    void sbtnRight2Click();
+    void sbtnRight3Click();
+    void acThumExeExecute(); // acThumExeExecute: show or hide the strip
+
+    // ---- export: save, copy, wallpaper, hand-off ----
+    void myGazouCapture(int sOrC); // myGazouCapture: 1 save, 2 copy, 3 wallpaper, 4 open
+    QString getFilmeiNomi(const QString& s); // getFilmeiNomi: name without its last extension
+    void pmnKanrenClick(); // pmnKanrenClick: open the selected entry with its program
+    void listIpanKanrenOpen(int ban); // listIpanKanrenOpen: hand off a folder entry
+    void listZipKanrenOpen(int ban, const QString& ofilmei); // listZipKanrenOpen: a ZIP entry
+    void btnSaveClick();
+    void btnCopyClick();
+    void btnKanrenClick();
+    void btnKabegamiClick();
+    void pmnSaveClick();
+    void pmnCopyClick();
+    void pmnGamenkanrenClick();
+    void pmnKabegamiClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Key dispatch from the focused control to the window's key map (input area).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildBody();
+    void buildActionsAndMenus();
+    void bindHandlers();
+
+    bool mShown = false;
+};
+
+extern TForm1* Form1;

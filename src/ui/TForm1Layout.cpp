@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+// The main window's controls and their arrangement.
+#include "display/ImageViewer.h"
+#include "ui/ImageListBox.h"
+#include "ui/TForm1.h"
+#include "ui/TrackBar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* toolButton(
+    QWidget* parent, const char* name, const QString& text, const QString& hint, bool focusable)
+{
+    auto* button = named(new QPushButton(text, parent), name);
+    button->setFixedSize(25, 22);
+    button->setToolTip(hint);
+    button->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    return button;
+}
+
+QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int width, int height)
+{
+    auto* label = named(new QLabel(text, parent), name);
+    label->setFixedSize(width, height);
+    return label;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QString& hint, int y)
+{
+    auto* button = named(new QToolButton(parent), name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    button->setGeometry(0, y, 25, 25);
+    return button;
+}
+
+// A bar along the bottom with the window's size grip at its right end.
+QWidget* statusBar(QWidget* parent, const char* name)
+{
+    auto* bar = named(new QWidget(parent), name);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    return bar;
+}
+
+} // namespace
+
+void TForm1::buildToolBar()
+{
+    ToolBar2 = named(new QWidget(this), "ToolBar2");
+    ToolBar2->setAttribute(Qt::WA_StyledBackground);
+    ToolBar2->setFixedHeight(22);
+    auto* row = new QHBoxLayout(ToolBar2);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    btnOpen = toolButton(ToolBar2, "btnOpen", "O", "画像ファイルを開く(右クリック:フォルダを開く)", false);
+    btnMae = toolButton(
+        ToolBar2, "btnMae", "<", "2ページ前、右クリック:1ページ前、中クリック:最初の画像", false);
+    btnTugi = toolButton(
+        ToolBar2, "btnTugi", ">", "2ページ次、右クリック:1ページ次、中クリック:最後の画像", false);
+    btnSave = toolButton(ToolBar2, "btnSave", "S", "画像を名前を付けて保存", false);
+    btnCopy = toolButton(ToolBar2, "btnCopy", "C", "画像をクリップボードへコピー", false);
+    btnKanren = toolButton(ToolBar2, "btnKanren", "P", "画面を関連付けで開く", true);
+    btnKabegami = toolButton(ToolBar2, "btnKabegami", "K", "画像を壁紙にする", false);
+    // Buttons of actions take the action's text and hint (bindHandlers links them).
+    btnRight = toolButton(ToolBar2, "btnRight", {}, {}, false);
+    btnFit = toolButton(ToolBar2, "btnFit", {}, "画像フィット(F:フィット、N:ノンフィット)", false);
+    btnHaTa = toolButton(ToolBar2, "btnHaTa", {}, {}, false);
+    btnListView = toolButton(ToolBar2, "btnListView", {}, {}, true);
+    btnThumb = toolButton(ToolBar2, "btnThumb", {}, {}, true);
+    btnAbout = toolButton(ToolBar2, "btnAbout", {}, {}, false);
+    for (QPushButton* button : { btnOpen, btnMae, btnTugi, btnSave, btnCopy, btnKanren, btnKabegami, btnRight,
+             btnFit, btnHaTa, btnListView, btnThumb, btnAbout })
+        row->addWidget(button);
+
+    row->addSpacing(2);
+    lblGazoban = fixedLabel(ToolBar2, "lblGazoban", "lblGazoban", 70, 22);
+    lblFilSaiz = fixedLabel(ToolBar2, "lblFilSaiz", "lblFilSaiz", 80, 22);
+    tbrBairitu = named(new duofolio::TrackBar(ToolBar2), "tbrBairitu");
+    tbrBairitu->setFixedSize(100, 22);
+    tbrBairitu->setRange(0.01, 10);
+    tbrBairitu->setFrequency(0.1);
+    tbrBairitu->setValue(0.01);
+    tbrBairitu->setToolTip("表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)");
+    lblBairitu = fixedLabel(ToolBar2, "lblBairitu", "倍率=", 80, 22);
+    edFilmei = named(new QLineEdit(ToolBar2), "edFilmei");
+    edFilmei->setReadOnly(true);
+    edFilmei->setFixedHeight(22);
+    edFilmei->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* widget : std::initializer_list<QWidget*> { lblGazoban, lblFilSaiz, tbrBairitu, lblBairitu })
+        row->addWidget(widget);
+    row->addWidget(edFilmei, 1);
+}
+
+void TForm1::buildBody()
+{
+    Panel0 = named(new QWidget(this), "Panel0");
+    auto* column = new QVBoxLayout(Panel0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The list panel, the splitter and the picture share the height above the status bars.
+    Splitter1 = named(new QSplitter(Qt::Horizontal, Panel0), "Splitter1");
+    Splitter1->setHandleWidth(4);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setCursor(Qt::SizeHorCursor);
+
+    pnlLBX = named(new QWidget(Splitter1), "pnlLBX");
+    pnlLBX->setMinimumWidth(20);
+    auto* listColumn = new QVBoxLayout(pnlLBX);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    ListBox1 = named(new duofolio::ImageListBox(pnlLBX), "ListBox1");
+    ListBox1->setFocusPolicy(Qt::StrongFocus);
+    // Entries are 19 high and 500 wide, laid out in as many 500-wide columns as fit.
+    ListBox1->setFlow(QListView::LeftToRight);
+    ListBox1->setWrapping(true);
+    ListBox1->setGridSize(QSize(500, 19));
+    ListBox1->setResizeMode(QListView::Adjust);
+    listColumn->addWidget(ListBox1, 1);
+
+    Panel1 = named(new QWidget(pnlLBX), "Panel1");
+    Panel1->setFixedHeight(45);
+    listColumn->addWidget(Panel1);
+    Panel2 = named(new QWidget(Panel1), "Panel2");
+    Panel2->setGeometry(0, 0, 150, 20);
+    Switch1 = named(new QCheckBox(Panel2), "Switch1");
+    Switch1->setGeometry(0, 0, 40, 20);
+    Switch1->setFocusPolicy(Qt::NoFocus);
+    Switch1->setToolTip("スライド On/Off");
+    lblSlide = named(new QLabel("スライド時間間隔", Panel2), "lblSlide");
+    lblSlide->setGeometry(45, 0, 97, 17);
+    Panel3 = named(new QWidget(Panel1), "Panel3");
+    Panel3->setGeometry(0, 20, 150, 25);
+    tbrSlide = named(new duofolio::TrackBar(Panel3), "tbrSlide");
+    tbrSlide->setRange(1, 60);
+    tbrSlide->setFrequency(1);
+    tbrSlide->setValue(1);
+    tbrSlide->setToolTip("1秒間隔");
+    auto* panel1Rows = new QVBoxLayout(Panel1);
+    panel1Rows->setContentsMargins(0, 0, 0, 0);
+    panel1Rows->setSpacing(0);
+    Panel2->setFixedHeight(20);
+    panel1Rows->addWidget(Panel2);
+    panel1Rows->addWidget(Panel3, 1);
+    auto* slideRow = new QHBoxLayout(Panel3);
+    slideRow->setContentsMargins(0, 0, 0, 0);
+    slideRow->addWidget(tbrSlide);
+
+    pnlR = named(new QWidget(Splitter1), "pnlR");
+    auto* pictureColumn = new QVBoxLayout(pnlR);
+    pictureColumn->setContentsMargins(0, 0, 0, 0);
+    ImageViewer1 = named(new duofolio::ImageViewer(pnlR), "ImageViewer1");
+    ImageViewer1->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小");
+    ImageViewer1->setFocusPolicy(Qt::NoFocus);
+    pictureColumn->addWidget(ImageViewer1);
+
+    Splitter1->addWidget(pnlLBX);
+    Splitter1->addWidget(pnlR);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({ 150, 754 });
+    column->addWidget(Splitter1, 1);
+
+    // StatusBar1: the thumbnail strip above the page slider.
+    StatusBar1 = statusBar(Panel0, "StatusBar1");
+    StatusBar1->setFixedHeight(100);
+    auto* strip = new QVBoxLayout(StatusBar1);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    pnlThumMain = named(new QWidget(StatusBar1), "pnlThumMain");
+    pnlThumMain->setFixedHeight(80);
+    pnlThumLeft = named(new QWidget(pnlThumMain), "pnlThumLeft");
+    pnlThumLeft->setGeometry(0, 0, 25, 80);
+    pnlThumb = named(new QWidget(pnlThumMain), "pnlThumb");
+    pnlThumb->setGeometry(25, 0, 800, 80);
+    pnlThumRight = named(new QWidget(pnlThumMain), "pnlThumRight");
+    pnlThumRight->setGeometry(825, 0, 25, 80);
+    sbtnLeft = speedButton(pnlThumLeft, "sbtnLeft", "<1", "10個前の画像サムネイル表示", 0);
+    sbtnLeft2 = speedButton(pnlThumLeft, "sbtnLeft2", "<2", "20個前の画像サムネイル表示", 25);
+    sbtnLeft3 = speedButton(pnlThumLeft, "sbtnLeft3", "<3", "30個前の画像サムネイル表示", 50);
+    sbtnRight = speedButton(pnlThumRight, "sbtnRight", "1>", "10個次の画像サムネイル表示", 0);
+    sbtnRight2 = speedButton(pnlThumRight, "sbtnRight2", "2>", "20個次の画像サムネイル表示", 25);
+    sbtnRight3 = speedButton(pnlThumRight, "sbtnRight3", "3>", "30個次の画像サムネイル表示", 50);
+    strip->addWidget(pnlThumMain);
+    strip->addStretch(1);
+    auto* pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    tbrPage = named(new duofolio::TrackBar(StatusBar1), "tbrPage");
+    tbrPage->setFixedHeight(25);
+    tbrPage->setRange(0, 100);
+    tbrPage->setFrequency(1);
+    tbrPage->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更");
+    pageRow->addWidget(tbrPage, 1);
+    pageRow->addWidget(new QSizeGrip(StatusBar1), 0, Qt::AlignBottom);
+    strip->addLayout(pageRow);
+    column->addWidget(StatusBar1);
+
+    StatusBar2 = statusBar(Panel0, "StatusBar2");
+    StatusBar2->setFixedHeight(22);
+    auto* captionRow = new QHBoxLayout(StatusBar2);
+    captionRow->setContentsMargins(4, 0, 0, 0);
+    lblCaption = named(new QLabel("フォルダ名", StatusBar2), "lblCaption");
+    captionRow->addWidget(lblCaption, 1);
+    captionRow->addWidget(new QSizeGrip(StatusBar2), 0, Qt::AlignBottom);
+    column->addWidget(StatusBar2);
+}
