@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "thumbs/ThumbPass.h"
+
+#include <QPointer>
+#include <QThread>
+
+namespace duofolio {
+
+ThumbPass::ThumbPass(QObject* parent)
+    : QObject(parent)
+    , mGeneration(std::make_shared<std::atomic<quint64>>(0))
+{
+    mPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    mPool.setObjectName(QStringLiteral("ThumbPass"));
+}
+
+ThumbPass::~ThumbPass()
+{
+    // Loads still queued see the new generation and skip; running ones finish and their
+    // queued hand-overs die with this object.
+    ++*mGeneration;
+    mPool.waitForDone();
+}
+
+void ThumbPass::start(std::vector<SlotLoad> loads)
+{
+    const quint64 generation = ++*mGeneration;
+    const bool wasIdle = mInFlight == 0;
+    mInFlight += int(loads.size());
+    if (wasIdle && mInFlight > 0)
+        emit started();
+    for (int slot = 0; slot < int(loads.size()); ++slot) {
+        mPool.start([this, current = mGeneration, generation, slot, load = std::move(loads[slot])] {
+            QImage image;
+            if (load && *current == generation) {
+                try {
+                    image = load();
+                } catch (...) {
+                    image = QImage(); // a failing slot stays clear and silent
+                }
+            }
+            QMetaObject::invokeMethod(
+                this, [this, generation, slot, image] { loadDone(generation, slot, image); },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void ThumbPass::cancel()
+{
+    ++*mGeneration;
+}
+
+void ThumbPass::loadDone(quint64 generation, int slot, const QImage& image)
+{
+    if (generation == *mGeneration && !image.isNull())
+        emit slotReady(slot, image);
+    if (--mInFlight == 0)
+        emit finished();
+}
+
+} // namespace duofolio
