@@ -1,0 +1,37 @@
+# Sourced by run.sh and test.sh: installs the Debian packages the project needs when missing.
+# shellcheck shell=bash
+
+DUOFOLIO_PACKAGES=(
+    cmake ninja-build g++ ccache
+    qt6-base-dev qt6-image-formats-plugins zlib1g-dev
+    libgtest-dev libgmock-dev
+    xvfb xauth xdotool xdg-utils imagemagick
+    fonts-ipafont-gothic
+    zip unzip p7zip-full
+)
+
+duofolio_install_packages() {
+    local missing=()
+    local package
+    for package in "${DUOFOLIO_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures (once) and builds a build folder. Arguments: folder, then extra cmake options.
+duofolio_build() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@"
+    fi
+    cmake --build "$dir" -j "$(nproc)"
+}
