@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppEntry.h"
 
+#include "display/PageLoader.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Services.h"
 #include "platform/WindowRegistry.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
-
 #include <memory>
 
 namespace duofolio {
@@ -65,8 +65,7 @@ int runViewer(char* programName, const QStringList& args)
     char* qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
     Services::installDefaults();
-    // TODO(#2): call duofolio::configureImageLoading() here, before any worker thread starts,
-    // once the display area provides it.
+    configureImageLoading(); // before any worker thread loads a picture
 
     auto form1 = std::make_unique<TForm1>();
     Form1 = form1.get();

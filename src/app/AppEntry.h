@@ -9,8 +9,8 @@ namespace duofolio {
 inline const QString kGuardName = QStringLiteral("MyUniqueAppMutex_Duofolio");
 // The main window's title. A starting viewer finds the running one by this title, so the
 // start-up must give the main window exactly this text.
-inline const QString kMainWindowTitle
-    = QStringLiteral("Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
+inline const QString kMainWindowTitle = QStringLiteral(
+    "Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
 
 // The process entry: single-instance check, window creation, message loop. Returns the
 // process's exit code.
