@@ -193,6 +193,8 @@ public:
     void pmnSlideOnOffClick(); // pmnSlideOnOffClick: invert the slideshow switch
     void tbrSlideChange(); // tbrSlideChange: slideshow interval
     void tmrSlideTimer(); // tmrSlideTimer: slideshow tick
+    // installKeyMap: routes the keys of the focusable controls (list, buttons) through the map
+    void installKeyMap();
 
     // ---- thumbs: thumbnail strip ----
     void CreateImageControl(); // CreateImageControl: the ten thumbnails

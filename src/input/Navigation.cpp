@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// Page turning: the wrap-around turn, the wheel, the page slider, the "<" and ">" presses and
+// the navigation items of the picture's popup menu. Every turn ends in selecting a list
+// index; the list's change event displays the spread that begins there.
+#include "display/ImageViewer.h"
+#include "input/PageWrap.h"
+#include "input/SlideInterval.h"
+#include "ui/ImageListBox.h"
+#include "ui/TForm1.h"
+#include "ui/TrackBar.h"
+
+void TForm1::pageMekuru(int pg, int sw)
+{
+    ListBox1->setItemIndex(duofolio::wrapPageIndex(ListBox1->itemIndex(), pg, sw, ListBox1->count()));
+}
+
+void TForm1::wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt)
+{
+    const int d = duofolio::wheelSign(wheelDelt);
+    if (shif & Qt::ControlModifier) {
+        // Zoom by a tenth per step; the viewer keeps the scale within its range. The zoom
+        // slider and fit stay as they are.
+        const long double scale = static_cast<long double>(ImageViewer1->bitmapScale()) + d * 0.1L;
+        ImageViewer1->setBitmapScale(static_cast<float>(scale));
+    } else if (shif & Qt::AltModifier) {
+        pageMekuru(1, -d);
+    } else {
+        st.pageStep = duofolio::pageStepForMode(st.pageMode);
+        pageMekuru(st.pageStep, -d);
+    }
+    bairituHyoj();
+}
+
+void TForm1::ImageViewer1MouseWheel(Qt::KeyboardModifiers shift, int wheelDelta)
+{
+    wheelMekuru(shift, wheelDelta);
+}
+
+void TForm1::tbrPageMouseWheel(Qt::KeyboardModifiers shift, int wheelDelta)
+{
+    wheelMekuru(shift, wheelDelta);
+}
+
+void TForm1::tbrPageChange()
+{
+    if (tbrPage->tag() != 0)
+        return; // the display is moving the slider to follow the selection
+    ListBox1->setItemIndex(duofolio::roundHalfEven(tbrPage->value()));
+}
+
+void TForm1::btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
+{
+    if (button == Qt::LeftButton)
+        pageMekuru(2, -1);
+    else if (button == Qt::RightButton)
+        pageMekuru(1, -1);
+    else if (button == Qt::MiddleButton)
+        ListBox1->setItemIndex(0);
+}
+
+void TForm1::btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
+{
+    if (button == Qt::LeftButton)
+        pageMekuru(2, +1);
+    else if (button == Qt::RightButton)
+        pageMekuru(1, +1);
+    else if (button == Qt::MiddleButton)
+        ListBox1->setItemIndex(ListBox1->count() - 1);
+}
+
+void TForm1::pmnSaisyoClick()
+{
+    ListBox1->setItemIndex(0);
+}
+
+void TForm1::pmn2PageMaeClick()
+{
+    pageMekuru(2, -1);
+}
+
+void TForm1::pmn1pageMaeClick()
+{
+    pageMekuru(1, -1);
+}
+
+void TForm1::pmSubTugi1Click()
+{
+    pageMekuru(1, +1);
+}
+
+void TForm1::pmSubTugi2Click()
+{
+    pageMekuru(2, +1);
+}
+
+void TForm1::pmnSaigoClick()
+{
+    ListBox1->setItemIndex(ListBox1->count() - 1);
+}

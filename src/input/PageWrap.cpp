@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "input/PageWrap.h"
+
+#include "setup/ViewerState.h"
+
+namespace duofolio {
+
+int wrapPageIndex(int selected, int pg, int sw, int count)
+{
+    const long long raw = static_cast<long long>(selected) + static_cast<long long>(pg) * sw;
+    if (raw < 0)
+        return count - 1;
+    if (raw > count - 1)
+        return 0;
+    return static_cast<int>(raw);
+}
+
+int pageStepForMode(int pageMode)
+{
+    return pageMode == kModeT ? 1 : 2;
+}
+
+int wheelSign(int delta)
+{
+    return (delta > 0) - (delta < 0);
+}
+
+} // namespace duofolio

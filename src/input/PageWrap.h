@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace duofolio {
+
+// The list index a turn of pg images in direction sw (+1 forward, -1 back, 0 stay) selects
+// from `selected` in a list of `count` entries. Going back before the first entry lands on
+// the last one; going forward past the last entry lands on the first. The spread's alignment
+// is not kept. On an empty list the result is 0 forward and -1 back (both select nothing).
+int wrapPageIndex(int selected, int pg, int sw, int count);
+
+// Images per turn in a page mode: 2 in the spread modes R and L, 1 in the single-page mode T.
+int pageStepForMode(int pageMode);
+
+// -1, 0 or +1: the sign of a wheel delta. Every wheel event is one step, whatever its size.
+int wheelSign(int delta);
+
+} // namespace duofolio
