@@ -54,8 +54,8 @@ void ImageViewer::bestFit()
         setBitmapScale(1.0f);
         return;
     }
-    setBitmapScale(std::min(float(area.width()) / float(mBitmap.width()),
-        float(area.height()) / float(mBitmap.height())));
+    setBitmapScale(std::min(
+        float(area.width()) / float(mBitmap.width()), float(area.height()) / float(mBitmap.height())));
 }
 
 void ImageViewer::scrollBy(float dx, float dy)
@@ -69,9 +69,8 @@ QSize ImageViewer::shownSize() const
 {
     if (mBitmap.isNull())
         return {};
-    const auto side = [this](int length) {
-        return std::max(1, int(std::lround(double(length) * double(mScale))));
-    };
+    const auto side
+        = [this](int length) { return std::max(1, int(std::lround(double(length) * double(mScale)))); };
     return { side(mBitmap.width()), side(mBitmap.height()) };
 }
 
@@ -91,8 +90,8 @@ QPoint ImageViewer::pictureOrigin() const
 {
     const QSize shown = shownSize();
     const QSize area = viewport()->size();
-    const int x = shown.width() < area.width() ? (area.width() - shown.width()) / 2
-                                               : -horizontalScrollBar()->value();
+    const int x
+        = shown.width() < area.width() ? (area.width() - shown.width()) / 2 : -horizontalScrollBar()->value();
     const int y = shown.height() < area.height() ? (area.height() - shown.height()) / 2
                                                  : -verticalScrollBar()->value();
     return { x, y };

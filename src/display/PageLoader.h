@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace duofolio {
+
+// Every page is loaded within this box, reduced to fit and never enlarged.
+inline constexpr QSize kPageBound { 7680, 4320 };
+// The largest picture (in source pixels) we agree to decode: a 16-bit picture of this many
+// pixels still fits the decoder's allocation limit below. 15360 x 8640 is within it.
+inline constexpr qint64 kMaxSourcePixels = qint64(1) << 27;
+// Qt's decoders refuse buffers above this many MiB (Qt's default of 128 would refuse pages
+// the bound allows, since several formats decode in full before they are reduced).
+inline constexpr int kDecodeAllocationLimitMb = 1024;
+
+// Raises the decoders' allocation limit. Call once at start, before any thread loads images.
+void configureImageLoading();
+
+// The size a picture of the given size is loaded at: reduced, keeping its proportions, by the
+// larger of width / 7680 and height / 4320, to whole pixels; otherwise its own size.
+QSize boundedPageSize(QSize source);
+
+// Loads one page within the bound as 8-bit ARGB32 premultiplied. shownName names the page in
+// errors (an archive entry's name); by default the path. Throws duofolio::Error naming the
+// page and the cause when the file cannot be read or decoded or is too large.
+// Embedded previews (a JPEG's EXIF thumbnail) are never used: a page is always its full picture.
+QImage loadPage(const QString& path, const QString& shownName = QString());
+
+// Runs two page loads at once, the second on a worker thread, and returns both pictures.
+// When a load fails its error is thrown after both have finished; when both fail, the first
+// page's error wins. An empty second function leaves the second picture null.
+struct PagePictures {
+    QImage first;
+    QImage second;
+};
+PagePictures loadPagesTogether(const std::function<QImage()>& first, const std::function<QImage()>& second);
+
+} // namespace duofolio

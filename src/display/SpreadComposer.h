@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace duofolio {
+
+// A destination rectangle as four single-precision edges, never rounded to whole pixels.
+struct FloatRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float width() const { return right - left; }
+    float height() const { return bottom - top; }
+};
+
+// Where the two pages of a spread go and how large the spread is. bmapL always stands at the
+// left edge and bmapR to its right; the reading direction is the caller's business.
+struct SpreadGeometry {
+    int width = 0;
+    int height = 0;
+    FloatRect rightDest; // destination of bmapR
+    FloatRect leftDest; // destination of bmapL
+    bool drawRight = false;
+    bool drawLeft = false;
+    float scale = 1.0f; // factor applied to the shorter page in the H arrangement
+};
+
+// The layout of a spread. pageMode 1/2 draw both pages, 3 only bmapR; habaTaka 1 keeps both
+// pages at their own sizes, 3 enlarges the shorter page to the taller one's height. An empty
+// page (no pixels) is left out rather than scaled, so its zero height never divides.
+SpreadGeometry spreadGeometry(QSize right, QSize left, int pageMode, int habaTaka);
+
+// Composes the spread as an ARGB32 premultiplied picture: pages aligned at the top, the
+// shorter page's strip left fully transparent, enlarged pages resampled smoothly. Throws
+// duofolio::Error naming the size when the spread is too large for one picture.
+QImage composeSpread(const QImage& right, const QImage& left, int pageMode, int habaTaka);
+
+// The largest spread composeSpread makes: 2^28 pixels (1 GiB at 4 bytes a pixel), at most
+// 262144 pixels on a side.
+inline constexpr qint64 kMaxSpreadPixels = qint64(1) << 28;
+inline constexpr int kMaxSpreadSide = 1 << 18;
+
+} // namespace duofolio

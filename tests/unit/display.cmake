@@ -1,0 +1,8 @@
+# Page display: spread composition, scale text, page modes, bounded page loading.
+duofolio_add_test(unit_display
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/SpreadComposerTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/ScaleTextTest.cpp
+    LIBS duofolio_core)
+duofolio_add_test(unit_display_loader
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageLoaderTest.cpp
+    LIBS duofolio_core)
