@@ -1,17 +1,194 @@
 // SPDX-License-Identifier: MIT
+// The thumbnail strip: its ten controls, the reset for a new list, the click, showing and
+// hiding, the draw pass and paging.
+#include "catalogue/ZipReader.h"
+#include "platform/Services.h"
+#include "thumbs/ThumbImage.h"
+#include "thumbs/ThumbPaging.h"
+#include "thumbs/ThumbPass.h"
+#include "thumbs/ThumbnailLoader.h"
+#include "ui/ErrorGuard.h"
+#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
-void TForm1::CreateImageControl() { }
-void TForm1::thumHajimeSet() { }
-void TForm1::MyImageClick(QObject*) { }
-void TForm1::ThumHyoj() { }
-void TForm1::ThumDraw(int) { }
-void TForm1::ThumMae(int) { }
-void TForm1::ThumTugi(int) { }
-void TForm1::sbtnLeftClick() { }
-void TForm1::sbtnLeft2Click() { }
-void TForm1::sbtnLeft3Click() { }
-void TForm1::sbtnRightClick() { }
-void TForm1::sbtnRight2Click() { }
-void TForm1::sbtnRight3Click() { }
-void TForm1::acThumExeExecute() { }
+#include <QPixmap>
+#include <memory>
+
+using duofolio::ThumbPaging;
+
+namespace {
+
+constexpr int kStatusHidden = 25;
+constexpr int kStatusShown = 105;
+
+// The window's pass runner, made on first use as a child of the window. The busy cursor shows
+// from the start of a pass until no load of any pass is left; then the cursor that was in
+// force before returns. Only the newest pass's pictures reach the controls.
+duofolio::ThumbPass& thumbPass(TForm1* form)
+{
+    if (auto* pass = form->findChild<duofolio::ThumbPass*>(QString(), Qt::FindDirectChildrenOnly))
+        return *pass;
+    auto* pass = new duofolio::ThumbPass(form);
+    auto saved = std::make_shared<Qt::CursorShape>(Qt::ArrowCursor);
+    QObject::connect(pass, &duofolio::ThumbPass::started, pass, [saved] {
+        if (duofolio::CursorService* cursor = duofolio::Services::cursor()) {
+            *saved = cursor->cursor();
+            cursor->setCursor(Qt::WaitCursor);
+        }
+    });
+    QObject::connect(pass, &duofolio::ThumbPass::finished, pass, [saved] {
+        if (duofolio::CursorService* cursor = duofolio::Services::cursor())
+            cursor->setCursor(*saved);
+    });
+    QObject::connect(
+        pass, &duofolio::ThumbPass::slotReady, form, [form, pass](int slot, const QImage& image) {
+            QLabel* control = form->st.thumImages.at(size_t(slot));
+            if (!control)
+                return;
+            control->setPixmap(QPixmap::fromImage(image));
+            control->setToolTip(ThumbPaging::hint(pass->first(), slot));
+        });
+    return *pass;
+}
+
+// A slot that shows nothing also offers no hint of an entry it no longer shows.
+void clearThumbnails(duofolio::ViewerState& st)
+{
+    for (QLabel* control : st.thumImages) {
+        if (control) {
+            control->clear();
+            control->setToolTip(QString());
+        }
+    }
+}
+
+} // namespace
+
+void TForm1::CreateImageControl()
+{
+    for (int slot = 0; slot < ThumbPaging::kSlots; ++slot) {
+        auto* control = new duofolio::ThumbImage(pnlThumb);
+        control->setObjectName(QStringLiteral("LInam%1").arg(slot));
+        control->setGeometry(80 * slot, 0, 80, 80);
+        control->setAlignment(Qt::AlignCenter);
+        connect(control, &duofolio::ThumbImage::clicked, this,
+            [this, control] { duofolio::guardCall([&] { MyImageClick(control); }); });
+        control->show();
+        st.thumImages.at(size_t(slot)) = control;
+    }
+}
+
+void TForm1::thumHajimeSet()
+{
+    st.thumStart = 0;
+    st.thumDirty = true;
+    // Pictures of a pass over the old list must not land in the strip of the new one.
+    if (auto* pass = findChild<duofolio::ThumbPass*>(QString(), Qt::FindDirectChildrenOnly))
+        pass->cancel();
+    clearThumbnails(st);
+    pnlThumMain->hide();
+    StatusBar1->setFixedHeight(kStatusHidden);
+    st.thumOn = false;
+}
+
+void TForm1::MyImageClick(QObject* sender)
+{
+    if (!qobject_cast<duofolio::ThumbImage*>(sender))
+        return;
+    const int slot = ThumbPaging::slotFromName(sender->objectName());
+    if (slot < 0)
+        return;
+    const int n = ThumbPaging::entryOfSlot(st.thumStart, slot, ListBox1->count());
+    if (n >= 0)
+        ListBox1->setItemIndex(n);
+}
+
+void TForm1::ThumHyoj()
+{
+    if (ListBox1->count() == 0)
+        return;
+    st.thumOn = !st.thumOn;
+    if (st.thumOn) {
+        StatusBar1->setFixedHeight(kStatusShown);
+        pnlThumMain->show();
+        if (st.thumDirty) {
+            ThumDraw(st.thumStart);
+            st.thumDirty = false;
+        }
+        pnlThumb->show();
+    } else {
+        pnlThumb->hide();
+        pnlThumMain->hide();
+        StatusBar1->setFixedHeight(kStatusHidden);
+    }
+}
+
+void TForm1::ThumDraw(int ist)
+{
+    clearThumbnails(st);
+    // The list is read here, on the UI thread; the workers get plain paths and names.
+    std::vector<duofolio::ThumbPass::SlotLoad> loads(ThumbPaging::kSlots);
+    for (int slot = 0; slot < ThumbPaging::kSlots; ++slot) {
+        const int n = ThumbPaging::entryOfSlot(ist, slot, ListBox1->count());
+        if (n < 0)
+            continue; // past the end of the list: the slot stays clear
+        const QString item = ListBox1->item(n);
+        if (st.filOrZip == duofolio::kZipArchive) {
+            // The entry is read straight from the archive, so no copy is left in the temp folder.
+            loads[size_t(slot)] = [archive = st.FZFilMei, item] {
+                duofolio::ZipReader reader;
+                reader.open(archive);
+                return duofolio::ThumbnailLoader::fromBytes(reader.readAll(item), item);
+            };
+        } else {
+            loads[size_t(slot)] = [item] { return duofolio::ThumbnailLoader::fromFile(item); };
+        }
+    }
+    thumbPass(this).start(std::move(loads), ist);
+}
+
+void TForm1::ThumMae(int zobun)
+{
+    if (ListBox1->count() == 0)
+        return;
+    st.thumStart = ThumbPaging::back(st.thumStart, zobun);
+    ThumDraw(st.thumStart);
+}
+
+void TForm1::ThumTugi(int zobun)
+{
+    if (ListBox1->count() == 0)
+        return;
+    st.thumStart = ThumbPaging::forward(st.thumStart, zobun, ListBox1->count());
+    ThumDraw(st.thumStart);
+}
+
+void TForm1::sbtnLeftClick()
+{
+    ThumMae(10);
+}
+void TForm1::sbtnLeft2Click()
+{
+    ThumMae(20);
+}
+void TForm1::sbtnLeft3Click()
+{
+    ThumMae(30);
+}
+void TForm1::sbtnRightClick()
+{
+    ThumTugi(10);
+}
+void TForm1::sbtnRight2Click()
+{
+    ThumTugi(20);
+}
+void TForm1::sbtnRight3Click()
+{
+    ThumTugi(30);
+}
+
+void TForm1::acThumExeExecute()
+{
+    ThumHyoj();
+}

@@ -22,9 +22,10 @@ ThumbPass::~ThumbPass()
     mPool.waitForDone();
 }
 
-void ThumbPass::start(std::vector<SlotLoad> loads)
+void ThumbPass::start(std::vector<SlotLoad> loads, int first)
 {
     const quint64 generation = ++*mGeneration;
+    mFirst = first;
     const bool wasIdle = mInFlight == 0;
     mInFlight += int(loads.size());
     if (wasIdle && mInFlight > 0)

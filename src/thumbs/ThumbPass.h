@@ -31,11 +31,13 @@ public:
     explicit ThumbPass(QObject* parent = nullptr);
     ~ThumbPass() override;
 
-    // Starts a pass: loads[k] fills slot k; an empty function leaves its slot clear.
-    void start(std::vector<SlotLoad> loads);
+    // Starts a pass: loads[k] fills slot k; an empty function leaves its slot clear. first is
+    // kept for the receiver (the list index of slot 0).
+    void start(std::vector<SlotLoad> loads, int first = 0);
     // Drops the current pass's pictures that have not been handed over yet.
     void cancel();
     bool isRunning() const { return mInFlight > 0; }
+    int first() const { return mFirst; } // of the newest pass
 
 signals:
     void started();
@@ -48,6 +50,7 @@ private:
     QThreadPool mPool;
     std::shared_ptr<std::atomic<quint64>> mGeneration;
     int mInFlight = 0;
+    int mFirst = 0;
 };
 
 } // namespace duofolio
