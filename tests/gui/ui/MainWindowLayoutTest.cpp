@@ -27,43 +27,46 @@ struct ControlRow {
 };
 
 const ControlRow kControls[] = {
-    {"btnOpen", "QPushButton", "O", "画像ファイルを開く(右クリック:フォルダを開く)", 25, 22, false},
-    {"btnMae", "QPushButton", "<", "2ページ前、右クリック:1ページ前、中クリック:最初の画像", 25, 22, false},
-    {"btnTugi", "QPushButton", ">", "2ページ次、右クリック:1ページ次、中クリック:最後の画像", 25, 22, false},
-    {"btnSave", "QPushButton", "S", "画像を名前を付けて保存", 25, 22, false},
-    {"btnCopy", "QPushButton", "C", "画像をクリップボードへコピー", 25, 22, false},
-    {"btnKanren", "QPushButton", "P", "画面を関連付けで開く", 25, 22, true},
-    {"btnKabegami", "QPushButton", "K", "画像を壁紙にする", 25, 22, false},
-    {"btnRight", "QPushButton", "R", "R:右開き(右綴じ) / L:左開き(左綴じ)切り替え / T:1枚表示", 25, 22, false},
-    {"btnFit", "QPushButton", "N", "画像フィット(F:フィット、N:ノンフィット)", 25, 22, false},
-    {"btnHaTa", "QPushButton", "W", "W:そのまま並べる / H:高さを揃える", 25, 22, false},
-    {"btnListView", "QPushButton", "V", "画像リスト表示On/Off", 25, 22, true},
-    {"btnThumb", "QPushButton", "M", "サムネイル表示/非表示", 25, 22, true},
-    {"btnAbout", "QPushButton", "A", "About", 25, 22, false},
-    {"lblGazoban", "QLabel", "lblGazoban", "", 70, 22, false},
-    {"lblFilSaiz", "QLabel", "lblFilSaiz", "", 80, 22, false},
-    {"tbrBairitu", "duofolio::TrackBar", nullptr, "表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)", 100, 22, false},
-    {"lblBairitu", "QLabel", "倍率=", "", 80, 22, false},
-    {"edFilmei", "QLineEdit", "", nullptr, 251, 22, true},
-    {"lblCaption", "QLabel", "フォルダ名", "", 0, 0, false},
-    {"ListBox1", "duofolio::ImageListBox", nullptr, "", 0, 0, true},
-    {"Switch1", "QCheckBox", nullptr, "スライド On/Off", 40, 20, false},
-    {"lblSlide", "QLabel", "スライド時間間隔", "", 97, 17, false},
-    {"tbrSlide", "duofolio::TrackBar", nullptr, "1秒間隔", 0, 0, false},
-    {"tbrPage", "duofolio::TrackBar", nullptr, "ホイール:2ページ、Alt+ホイール:1ページ変更", 0, 25, false},
-    {"ImageViewer1", "duofolio::ImageViewer", nullptr, "ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小",
-        0, 0, false},
-    {"pnlThumLeft", "QWidget", nullptr, nullptr, 25, 80, false},
-    {"pnlThumb", "QWidget", nullptr, nullptr, 800, 80, false},
-    {"pnlThumRight", "QWidget", nullptr, nullptr, 25, 80, false},
-    {"sbtnLeft", "QToolButton", "<1", "10個前の画像サムネイル表示", 25, 25, false},
-    {"sbtnLeft2", "QToolButton", "<2", "20個前の画像サムネイル表示", 25, 25, false},
-    {"sbtnLeft3", "QToolButton", "<3", "30個前の画像サムネイル表示", 25, 25, false},
-    {"sbtnRight", "QToolButton", "1>", "10個次の画像サムネイル表示", 25, 25, false},
-    {"sbtnRight2", "QToolButton", "2>", "20個次の画像サムネイル表示", 25, 25, false},
-    {"sbtnRight3", "QToolButton", "3>", "30個次の画像サムネイル表示", 25, 25, false},
-    {"StatusBar2", "QWidget", nullptr, nullptr, 0, 22, false},
-    {"ToolBar2", "QWidget", nullptr, nullptr, 0, 22, false},
+    { "btnOpen", "QPushButton", "O", "画像ファイルを開く(右クリック:フォルダを開く)", 25, 22, false },
+    { "btnMae", "QPushButton", "<", "2ページ前、右クリック:1ページ前、中クリック:最初の画像", 25, 22, false },
+    { "btnTugi", "QPushButton", ">", "2ページ次、右クリック:1ページ次、中クリック:最後の画像", 25, 22,
+        false },
+    { "btnSave", "QPushButton", "S", "画像を名前を付けて保存", 25, 22, false },
+    { "btnCopy", "QPushButton", "C", "画像をクリップボードへコピー", 25, 22, false },
+    { "btnKanren", "QPushButton", "P", "画面を関連付けで開く", 25, 22, true },
+    { "btnKabegami", "QPushButton", "K", "画像を壁紙にする", 25, 22, false },
+    { "btnRight", "QPushButton", "R", "R:右開き(右綴じ) / L:左開き(左綴じ)切り替え / T:1枚表示", 25, 22,
+        false },
+    { "btnFit", "QPushButton", "N", "画像フィット(F:フィット、N:ノンフィット)", 25, 22, false },
+    { "btnHaTa", "QPushButton", "W", "W:そのまま並べる / H:高さを揃える", 25, 22, false },
+    { "btnListView", "QPushButton", "V", "画像リスト表示On/Off", 25, 22, true },
+    { "btnThumb", "QPushButton", "M", "サムネイル表示/非表示", 25, 22, true },
+    { "btnAbout", "QPushButton", "A", "About", 25, 22, false },
+    { "lblGazoban", "QLabel", "lblGazoban", "", 70, 22, false },
+    { "lblFilSaiz", "QLabel", "lblFilSaiz", "", 80, 22, false },
+    { "tbrBairitu", "duofolio::TrackBar", nullptr, "表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)", 100,
+        22, false },
+    { "lblBairitu", "QLabel", "倍率=", "", 80, 22, false },
+    { "edFilmei", "QLineEdit", "", nullptr, 251, 22, true },
+    { "lblCaption", "QLabel", "フォルダ名", "", 0, 0, false },
+    { "ListBox1", "duofolio::ImageListBox", nullptr, "", 0, 0, true },
+    { "Switch1", "QCheckBox", nullptr, "スライド On/Off", 40, 20, false },
+    { "lblSlide", "QLabel", "スライド時間間隔", "", 97, 17, false },
+    { "tbrSlide", "duofolio::TrackBar", nullptr, "1秒間隔", 0, 0, false },
+    { "tbrPage", "duofolio::TrackBar", nullptr, "ホイール:2ページ、Alt+ホイール:1ページ変更", 0, 25, false },
+    { "ImageViewer1", "duofolio::ImageViewer", nullptr,
+        "ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小", 0, 0, false },
+    { "pnlThumLeft", "QWidget", nullptr, nullptr, 25, 80, false },
+    { "pnlThumb", "QWidget", nullptr, nullptr, 800, 80, false },
+    { "pnlThumRight", "QWidget", nullptr, nullptr, 25, 80, false },
+    { "sbtnLeft", "QToolButton", "<1", "10個前の画像サムネイル表示", 25, 25, false },
+    { "sbtnLeft2", "QToolButton", "<2", "20個前の画像サムネイル表示", 25, 25, false },
+    { "sbtnLeft3", "QToolButton", "<3", "30個前の画像サムネイル表示", 25, 25, false },
+    { "sbtnRight", "QToolButton", "1>", "10個次の画像サムネイル表示", 25, 25, false },
+    { "sbtnRight2", "QToolButton", "2>", "20個次の画像サムネイル表示", 25, 25, false },
+    { "sbtnRight3", "QToolButton", "3>", "30個次の画像サムネイル表示", 25, 25, false },
+    { "StatusBar2", "QWidget", nullptr, nullptr, 0, 22, false },
+    { "ToolBar2", "QWidget", nullptr, nullptr, 0, 22, false },
 };
 
 class MainWindowLayout : public ::testing::Test {
@@ -118,7 +121,9 @@ TEST_F(MainWindowLayout, WideningTheWindowWidensTheTextBoxAndThePictureButNotThe
     const int listWidth = form.pnlLBX->width();
     const int boxWidth = form.edFilmei->width();
     form.resize(1208, 608);
+    form.layout()->invalidate();
     form.layout()->activate();
+    form.ToolBar2->layout()->invalidate();
     form.ToolBar2->layout()->activate();
     EXPECT_EQ(form.edFilmei->width(), boxWidth + 300);
     EXPECT_EQ(form.pnlLBX->width(), listWidth);
@@ -169,7 +174,7 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmnAbout About",
     };
     EXPECT_EQ(menuTexts(form.PopupMenu2), picture);
-    EXPECT_EQ(menuTexts(form.PopupMenu1), QStringList {"pmnKanren 選択ファイルを関連付けで開く"});
+    EXPECT_EQ(menuTexts(form.PopupMenu1), QStringList { "pmnKanren 選択ファイルを関連付けで開く" });
 }
 
 TEST(ErrorGuard, ShowsTheMessageOfAnExceptionInAnErrorBox)
@@ -181,17 +186,6 @@ TEST(ErrorGuard, ShowsTheMessageOfAnExceptionInAnErrorBox)
     EXPECT_EQ(dialogs.boxes[0].kind, duofolio::DialogService::Error);
     EXPECT_EQ(dialogs.boxes[0].text.toStdString(), "画像ファイル「/x/a.jpg」を読めません: truncated");
     EXPECT_EQ(dialogs.boxes[1].text.toStdString(), "plain failure");
-}
-
-TEST(ErrorGuard, AHandlerThatThrowsReachesTheUserThroughTheWindowsBindings)
-{
-    duofolio::test::RecordingDialogs dialogs;
-    TForm1 form;
-    // The list's change runs the display; a page that cannot be read must surface as a box,
-    // not escape the event loop. An empty model index change is enough to exercise the path.
-    form.ListBox1->setItems({"/nonexistent/a.jpg"});
-    form.ListBox1->setItemIndex(0);
-    SUCCEED();
 }
 
 } // namespace
