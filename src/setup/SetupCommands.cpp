@@ -1,23 +1,269 @@
 // SPDX-License-Identifier: MIT
+// The main window's message boxes, settings file, start-up and open commands.
+#include "app/AppEntry.h"
+#include "platform/Services.h"
+#include "setup/FormPlacement.h"
+#include "setup/IniFile.h"
+#include "setup/StartupRules.h"
+#include "ui/ErrorGuard.h"
+#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
+#include "ui/TrackBar.h"
 
-bool TForm1::myMesejBoxOk(const QString&)
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+using duofolio::DialogService;
+using duofolio::Services;
+using duofolio::StartupRules;
+
+namespace {
+
+const QString kForm = QStringLiteral("form");
+const QString kFilOrZip = QStringLiteral("filOrZip");
+const QString kFZFilMei = QStringLiteral("FZFilMei");
+
+QString programPath(const TForm1& form)
 {
-    return false;
+    return form.exePath.isEmpty() ? QCoreApplication::applicationFilePath() : form.exePath;
 }
-bool TForm1::myMesejBoxYesNo(const QString&)
+
+QString iniPath(const TForm1& form)
 {
-    return false;
+    return StartupRules::settingsPath(programPath(form));
 }
-void TForm1::iniYomu() { }
-void TForm1::iniKaku() { }
-void TForm1::FormCloseQuery(bool&) { }
-void TForm1::FormShow() { }
-void TForm1::newFZacFileOpen() { }
-void TForm1::openFile() { }
-void TForm1::openFolda() { }
-void TForm1::ImageViewer1DragOver(QDragMoveEvent*) { }
-void TForm1::ImageViewer1DragDrop(QDropEvent*) { }
-void TForm1::btnOpenMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float, float) { }
-void TForm1::acOpenFileExecute() { }
-void TForm1::acOpenFoldaExecute() { }
+
+// The window placement check on the displays as Qt lists them.
+void clampFormPos(TForm1& form)
+{
+    QList<QRect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        workAreas << screen->availableGeometry();
+    form.move(duofolio::clampFormPos(workAreas, QRect(form.x(), form.y(), form.width(), form.height())));
+}
+
+// The folder open, shared by the start-up, the folder picker and a folder drop; FZFilMei
+// already holds the folder.
+void openFolder(TForm1& form, const QString& folder)
+{
+    form.ListBox1->clear();
+    form.thumHajimeSet();
+    form.st.folMei = folder;
+    form.st.filOrZip = duofolio::kFolder;
+    form.listset();
+    form.tbrPage->setMax(form.ListBox1->count() - 1);
+}
+
+// The first local file named by dragged data, or an empty text.
+QString firstDroppedName(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    QString name = data->urls().first().toLocalFile();
+    while (name.size() > 1 && name.endsWith('/'))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
+bool TForm1::myMesejBoxOk(const QString& moj)
+{
+    DialogService* dialog = Services::dialog();
+    if (!dialog)
+        return false;
+    return dialog->messageDialog(DialogService::Confirmation, moj, QMessageBox::Ok, QMessageBox::Ok)
+        == QMessageBox::Ok;
+}
+
+bool TForm1::myMesejBoxYesNo(const QString& moj)
+{
+    DialogService* dialog = Services::dialog();
+    if (!dialog)
+        return false;
+    return dialog->messageDialog(
+               DialogService::Confirmation, moj, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void TForm1::iniYomu()
+{
+    duofolio::IniFile ini(iniPath(*this));
+    st.openOnStart = false;
+    const int top = ini.readInteger(kForm, "top", 10);
+    const int left = ini.readInteger(kForm, "left", 10);
+    const int height = ini.readInteger(kForm, "height", 500);
+    const int width = ini.readInteger(kForm, "width", 800);
+    move(left, top);
+    resize(width, height);
+    st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
+    st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
+    if (!st.FZFilMei.isEmpty()) {
+        const QFileInfo remembered(st.FZFilMei);
+        if (st.filOrZip == duofolio::kFolder) {
+            if (remembered.isDir())
+                st.openOnStart = true;
+            else
+                myMesejBoxOk(StartupRules::missingFolderMessage(st.FZFilMei));
+        } else {
+            if (remembered.isFile())
+                st.openOnStart = true;
+            else
+                myMesejBoxOk(StartupRules::missingFileMessage(st.FZFilMei));
+        }
+    }
+    clampFormPos(*this);
+}
+
+void TForm1::iniKaku()
+{
+    duofolio::IniFile ini(iniPath(*this));
+    ini.writeInteger(kForm, "top", y());
+    ini.writeInteger(kForm, "left", x());
+    ini.writeInteger(kForm, "height", height());
+    ini.writeInteger(kForm, "width", width());
+    ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
+    ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
+}
+
+void TForm1::FormCloseQuery(bool&)
+{
+    // A settings file that cannot be written is reported, and the window closes all the same:
+    // a close request is never refused.
+    duofolio::guardCall([this] { iniKaku(); });
+}
+
+void TForm1::FormShow()
+{
+    st.habaTaka = duofolio::kArrangeW;
+    st.pageMode = duofolio::kModeR;
+    st.pageStep = 2;
+    st.fitOn = false;
+    st.maskList = duofolio::buildMaskList();
+    OpenDialog1.filter = duofolio::buildOpenFilter();
+    OpenDialog1.filterIndex = 1;
+    SaveDialog1.filter = QStringLiteral("jpg|*.jpg|png|*.png");
+    st.filOrZip = duofolio::kFileAndFolder;
+    st.appDir = StartupRules::folderOf(programPath(*this));
+    setWindowTitle(duofolio::kMainWindowTitle);
+    iniYomu();
+
+    // A failure while opening the start path is reported once the strip and the scale are set
+    // up, which every later command needs.
+    std::exception_ptr failure;
+    try {
+        const StartupRules::Decision d
+            = StartupRules::decide(args, QDir::currentPath(), st.filOrZip, st.FZFilMei, st.openOnStart);
+        st.filOrZip = d.filOrZip;
+        st.FZFilMei = d.FZFilMei;
+        st.openOnStart = d.openOnStart;
+        if (!d.notice.isEmpty())
+            myMesejBoxOk(d.notice);
+        if (d.action == StartupRules::Decision::OpenFile)
+            newFZacFileOpen();
+        else if (d.action == StartupRules::Decision::OpenFolder)
+            openFolder(*this, st.FZFilMei);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    thumHajimeSet();
+    CreateImageControl();
+    st.listOn = true;
+    tbrBairitu->setValue(1);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TForm1::newFZacFileOpen()
+{
+    st.folMei = StartupRules::folderOf(st.FZFilMei);
+    if (StartupRules::isZip(st.FZFilMei)) {
+        st.filOrZip = duofolio::kZipArchive;
+        filMeiFromZip(st.FZFilMei);
+    } else {
+        st.filOrZip = duofolio::kFileAndFolder;
+        listset();
+    }
+    tbrPage->setMax(ListBox1->count() - 1);
+}
+
+void TForm1::openFile()
+{
+    duofolio::FileDialogService* dialogs = Services::fileDialog();
+    if (!dialogs)
+        return;
+    duofolio::FileDialogService::Request request = OpenDialog1;
+    request.filterIndex = 1; // "ALL" first, so every file shows
+    const QString chosen = dialogs->openFile(request).path;
+    if (chosen.isEmpty())
+        return;
+    ListBox1->clear();
+    thumHajimeSet();
+    st.FZFilMei = QFileInfo(chosen).absoluteFilePath();
+    newFZacFileOpen();
+}
+
+void TForm1::openFolda()
+{
+    duofolio::FileDialogService* dialogs = Services::fileDialog();
+    if (!dialogs)
+        return;
+    const QString folder = dialogs->pickFolder(QStringLiteral("フォルダを選択"), QString());
+    if (folder.isEmpty())
+        return;
+    st.FZFilMei = folder;
+    openFolder(*this, folder);
+}
+
+void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
+{
+    if (firstDroppedName(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TForm1::ImageViewer1DragDrop(QDropEvent* event)
+{
+    const QString name = firstDroppedName(event->mimeData());
+    if (name.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    st.FZFilMei = name;
+    if (StartupRules::hasExtension(name)) {
+        ListBox1->clear();
+        thumHajimeSet();
+        newFZacFileOpen();
+    } else {
+        openFolder(*this, name);
+    }
+}
+
+void TForm1::btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
+{
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons() | button;
+    if (held & Qt::LeftButton)
+        openFile();
+    else if (held & Qt::RightButton)
+        openFolda();
+}
+
+void TForm1::acOpenFileExecute()
+{
+    openFile();
+}
+
+void TForm1::acOpenFoldaExecute()
+{
+    openFolda();
+}

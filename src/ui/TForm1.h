@@ -129,6 +129,9 @@ public:
     QTimer* tmrSlide = nullptr; // slideshow tick
 
     // ---- setup: message boxes, settings file, start-up and open commands ----
+    // The program's own path: the settings file is this path + ".ini" and the work folders lie
+    // beside it. Empty (the default) means the running executable; tests point it elsewhere.
+    QString exePath;
     bool myMesejBoxOk(const QString& moj); // myMesejBoxOk: OK box; true when answered OK
     bool myMesejBoxYesNo(const QString& moj); // myMesejBoxYesNo: Yes/No box, default No
     void iniYomu(); // iniYomu: read the settings file

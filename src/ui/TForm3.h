@@ -1,13 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
-// TForm3: the About window with the version line and the user guide. Closing it only hides it.
+class QLabel;
+class QPlainTextEdit;
+
+// TForm3: the About window with the version line and the user guide. It is created hidden
+// and shown without being modal; closing it only hides it, and showing it again shows the
+// same window with the same text.
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+
+    QWidget* Panel1 = nullptr; // top strip with the picture and the name
+    QLabel* ImageViewer1 = nullptr; // the small program picture
+    QLabel* lblExeVasion = nullptr; // the program's name
+    QLabel* Label2 = nullptr; // one-line credit
+    QWidget* Panel2 = nullptr; // holds Memo1
+    QPlainTextEdit* Memo1 = nullptr; // version line and user guide, read-only
+
+    // FormCreate: puts the name and the version line in place; runs once, at creation.
+    void FormCreate();
+
+    // The program's small picture (an open book of two pages), shared with the busy notice.
+    static QPixmap programPicture(QSize size);
+    // The user guide as the window shows it below the version line.
+    static QString userGuide();
 };
 
 extern TForm3* Form3;

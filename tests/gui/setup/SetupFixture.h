@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Shared by the setup GUI tests: a scratch world of folders, books and an executable's
+// folder, a scripted file dialog, and a main window pointed at that world.
+#pragma once
+
+#include "platform/Services.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestSupport.h"
+#include "ui/TForm1.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace duofolio::test {
+
+// Answers open and folder dialogs from scripts (an empty answer is a cancel) and records
+// each request. Registers itself while it lives.
+class ScriptedFileDialogs : public FileDialogService {
+public:
+    ScriptedFileDialogs() { Services::setFileDialog(this); }
+    ~ScriptedFileDialogs() override { Services::setFileDialog(nullptr); }
+
+    Answer openFile(const Request& request) override
+    {
+        openRequests.append(request);
+        return { fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), request.filterIndex };
+    }
+    Answer saveFile(const Request&) override { return {}; }
+    QString pickFolder(const QString& title, const QString& directory) override
+    {
+        folderRequests.append({ title, directory });
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
+
+    QStringList fileAnswers;
+    QStringList folderAnswers;
+    QList<Request> openRequests;
+    QList<QStringList> folderRequests; // title, directory
+};
+
+// The scratch world:
+//   app/duofolio          the executable's place (settings file app/duofolio.ini)
+//   pics/                 ten images: p01.png .. p09.png and photo.JPG, plus notes.txt
+//   books/BOOK.ZIP        the twelve-page sample book as an archive
+//   2024.05/              a folder with one image
+//   empty/                a folder with a text file and no image
+class SetupWorld {
+public:
+    SetupWorld();
+    QString path(const QString& relative) const { return mDir.file(relative); }
+    QString exePath() const { return path("app/duofolio"); }
+    QString iniPath() const { return exePath() + ".ini"; }
+    void writeSettings(const QString& text) const;
+    QString readSettings() const;
+
+private:
+    ScratchDir mDir;
+};
+
+// A main window set up as the program entry would, with its program path in the world.
+std::unique_ptr<TForm1> makeForm(const SetupWorld& world, const QStringList& args = {});
+
+} // namespace duofolio::test

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// Start-up of the main window on real folders: what the command line or the remembered path
+// opens, the notices, and the settings written back at close.
+#include "SetupFixture.h"
+#include "setup/StartupRules.h"
+#include "ui/ImageListBox.h"
+#include "ui/TrackBar.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+using namespace duofolio::test;
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { world = new SetupWorld; }
+    static void TearDownTestSuite()
+    {
+        delete world;
+        world = nullptr;
+    }
+    // "@" stands for the world's root.
+    static QString at(const char* text) { return QString::fromUtf8(text).replace("@", world->path("")); }
+
+    static SetupWorld* world;
+    RecordingDialogs dialogs;
+};
+
+SetupWorld* Startup::world = nullptr;
+
+struct StartCase {
+    const char* name;
+    const char* settings; // nullptr: no settings file
+    QStringList args;
+    int kind; // filOrZip after start-up
+    const char* opened; // FZFilMei after start-up
+    int count; // list entries
+    const char* firstItem; // ends the first entry; "" for an empty list
+    const char* notice; // the one box shown (its start), or ""
+    bool errorBox; // the notice is an error report
+};
+
+const StartCase kCases[] = {
+    { "no argument, no settings", nullptr, {}, 0, "", 0, "", "", false },
+    { "photo.JPG among ten images", nullptr, { "@/pics/photo.JPG" }, 0, "@/pics/photo.JPG", 10,
+        "/pics/p01.png", "", false },
+    { "BOOK.ZIP", nullptr, { "@/books/BOOK.ZIP" }, 1, "@/books/BOOK.ZIP", 12, "p01.png", "", false },
+    { "notes.txt: the notice, nothing opened", "[filOrZip]\nfilOrZip=2\nFZFilMei=@/pics\n",
+        { "@/pics/notes.txt" }, 2, "@/pics/notes.txt", 0, "", "@/pics/notes.txt\r\nを開こうとしていますが",
+        false },
+    { "a folder named 2024.05 is taken for a file", nullptr, { "@/2024.05" }, 0, "@/2024.05", 0, "",
+        "@/2024.05\r\nを開こうとしていますが", false },
+    { "README is taken for a folder and the listing fails", nullptr, { "@/README" }, 2, "@/README", 0, "",
+        "@/README", true },
+    { "two arguments open nothing", "[filOrZip]\nfilOrZip=2\nFZFilMei=@/pics\n",
+        { "@/pics/p01.png", "@/pics/p02.png" }, 2, "@/pics", 0, "", "", false },
+    { "remembered folder reopens", "[filOrZip]\nfilOrZip=2\nFZFilMei=@/pics\n", {}, 2, "@/pics", 10,
+        "/pics/p01.png", "", false },
+    { "remembered folder renamed", "[filOrZip]\nfilOrZip=2\nFZFilMei=@/renamed\n", {}, 2, "@/renamed", 0, "",
+        "フォルダ「@/renamed」\r\nが見当たりません。", false },
+    { "remembered ZIP deleted", "[filOrZip]\nfilOrZip=1\nFZFilMei=@/books/gone.zip\n", {}, 1,
+        "@/books/gone.zip", 0, "", "画像ファイル「@/books/gone.zip」", false },
+    { "kind 7 with an existing archive", "[filOrZip]\nfilOrZip=7\nFZFilMei=@/books/BOOK.ZIP\n", {}, 1,
+        "@/books/BOOK.ZIP", 12, "p01.png", "", false },
+    { "kind 7 with an existing image", "[filOrZip]\nfilOrZip=7\nFZFilMei=@/pics/p03.png\n", {}, 0,
+        "@/pics/p03.png", 10, "/pics/p01.png", "", false },
+    { "kind 7 with a missing path", "[filOrZip]\nfilOrZip=7\nFZFilMei=@/pics/gone.png\n", {}, 7,
+        "@/pics/gone.png", 0, "", "画像ファイル「@/pics/gone.png」", false },
+};
+
+} // namespace
+
+TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
+{
+    for (const StartCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(world->iniPath());
+        if (c.settings)
+            world->writeSettings(at(c.settings));
+        QStringList args;
+        for (const QString& a : c.args)
+            args << QString(a).replace("@", world->path(""));
+        dialogs.boxes.clear();
+
+        auto form = makeForm(*world, args);
+        form->show(); // runs FormShow behind the error guard, as the real window does
+
+        EXPECT_EQ(form->st.filOrZip, c.kind);
+        EXPECT_EQ(form->st.FZFilMei, at(c.opened));
+        EXPECT_EQ(form->ListBox1->count(), c.count);
+        if (c.count > 0) {
+            EXPECT_TRUE(form->ListBox1->item(0).endsWith(c.firstItem))
+                << form->ListBox1->item(0).toStdString();
+            EXPECT_EQ(form->ListBox1->itemIndex(), 0);
+            EXPECT_EQ(form->tbrPage->maximum(), c.count - 1);
+            EXPECT_FALSE(form->ImageViewer1 == nullptr);
+        }
+        if (*c.notice) {
+            ASSERT_EQ(dialogs.boxes.size(), 1);
+            // An error report names the path; a notice starts with its fixed text.
+            const bool matches = c.errorBox ? dialogs.boxes[0].text.contains(at(c.notice))
+                                            : dialogs.boxes[0].text.startsWith(at(c.notice));
+            EXPECT_TRUE(matches) << dialogs.boxes[0].text.toStdString();
+            EXPECT_EQ(dialogs.boxes[0].kind, c.errorBox ? DialogService::Error : DialogService::Confirmation);
+        } else {
+            EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.value(0).text.toStdString();
+        }
+        // Whatever happened to the start path, the rest of the start-up has run.
+        EXPECT_EQ(form->windowTitle().left(10).toStdString(), "Duofolio ※");
+        EXPECT_EQ(form->st.pageMode, 1);
+        EXPECT_EQ(form->st.pageStep, 2);
+        EXPECT_EQ(form->st.habaTaka, 1);
+        EXPECT_TRUE(form->st.listOn);
+        EXPECT_EQ(form->tbrBairitu->value(), 1.0);
+        EXPECT_NE(form->st.thumImages[0], nullptr);
+        EXPECT_NE(form->st.thumImages[9], nullptr);
+        EXPECT_EQ(form->st.appDir, world->path("app"));
+        EXPECT_EQ(
+            form->st.maskList.toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");
+        EXPECT_TRUE(form->OpenDialog1.filter.startsWith("ALL|*.*|.jpg|*.jpg|"));
+        EXPECT_EQ(form->SaveDialog1.filter.toStdString(), "jpg|*.jpg|png|*.png");
+        form->hide(); // a hide is no close: nothing is written
+    }
+}
+
+TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
+{
+    QFile::remove(world->iniPath());
+    world->writeSettings("; kept\n[FORM]\nTOP=40\nleft=30\nheight=0x12C\nwidth=abc\n[filOrZip]\nfilOrZip=7\n"
+                         "FZFilMei="
+        + world->path("pics/gone.png") + "\n");
+    auto form = makeForm(*world);
+    form->show();
+    EXPECT_EQ(form->size(), QSize(800, 300)); // width=abc gives 800; 0x12C is 300
+    // The offscreen display is 800 wide: left 30 + width 800 reaches past it, so left goes to 50.
+    EXPECT_EQ(form->pos(), QPoint(50, 40));
+
+    form->move(60, 70);
+    form->resize(760, 320);
+    EXPECT_TRUE(form->close());
+    // Keys keep their place (and the comment its line); kind 7 and the missing path go back.
+    EXPECT_EQ(world->readSettings().toStdString(),
+        ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
+            + world->path("pics/gone.png") + "\n")
+            .toStdString());
+}
+
+TEST_F(Startup, AnUnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
+{
+    QFile::remove(world->iniPath());
+    QDir().mkpath(world->iniPath()); // a folder where the file should go
+    auto form = makeForm(*world);
+    form->show();
+    dialogs.boxes.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(world->iniPath())) << dialogs.boxes[0].text.toStdString();
+    QDir().rmdir(world->iniPath());
+}
