@@ -1,0 +1,13 @@
+include(${CMAKE_CURRENT_LIST_DIR}/support/E2eSupport.cmake)
+
+# The real executable under Xvfb: the settings written at close and the archive reopened at
+# the next start.
+duofolio_add_test(e2e_setup_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/SettingsRoundTripTest.cpp
+    LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)
+
+# cmake --install into a staging folder: the executable in a folder of its own, the link,
+# the icon, and a desktop entry naming the installed executable with the nine image types.
+add_test(NAME e2e_setup_install
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${CMAKE_CURRENT_BINARY_DIR}/install-stage
+            -P ${CMAKE_CURRENT_LIST_DIR}/setup/InstallCheck.cmake)
+set_tests_properties(e2e_setup_install PROPERTIES LABELS e2e TIMEOUT 120)
