@@ -1,21 +1,216 @@
 // SPDX-License-Identifier: MIT
+// The main window's page display: loading the page pair, composing the spread, the status
+// row, the zoom slider, fit, the page mode and arrangement switches, and panning.
+#include "catalogue/TempCopy.h"
+#include "catalogue/ZipReader.h"
+#include "display/ImageViewer.h"
+#include "display/PageLoader.h"
+#include "display/PageModes.h"
+#include "display/SpreadComposer.h"
+#include "display/StatusText.h"
+#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
+#include "ui/TrackBar.h"
 
-void TForm1::myBitmapZdraw(const QImage&, const QImage&, QImage&) { }
-void TForm1::gazoHyojFromList() { }
-void TForm1::myGazoHyoj(int) { }
-void TForm1::myListZipHyoji(int, const QString&) { }
-void TForm1::bairituHyoj() { }
-void TForm1::ListBox1Change() { }
-void TForm1::pnlRResized() { }
-void TForm1::tbrBairituChange() { }
-void TForm1::tbrBairituMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float, float) { }
-void TForm1::fitOnOff() { }
-void TForm1::fitHabaTaka() { }
-void TForm1::rightOnOff() { }
-void TForm1::acFitOnOffExecute() { }
-void TForm1::acFitHabaTakaExecute() { }
-void TForm1::acRightOnOffExecute() { }
-void TForm1::ImageViewer1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, float, float) { }
-void TForm1::ImageViewer1MouseMove(Qt::KeyboardModifiers, float, float) { }
-void TForm1::ImageViewer1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float, float) { }
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+using namespace duofolio;
+
+namespace {
+
+// Loads both pages of a pair at once (the second on a worker thread, so the list's texts are
+// read here first); a pair of one and the same entry is loaded once.
+PagePictures loadPair(const ImageListBox& list, const PagePair& pair,
+    const std::function<QImage(const QString&)>& load, bool both)
+{
+    const QString first = list.item(pair.first);
+    if (!both)
+        return { load(first), QImage() };
+    if (pair.first == pair.second) {
+        const QImage page = load(first);
+        return { page, page };
+    }
+    const QString second = list.item(pair.second);
+    return loadPagesTogether([&] { return load(first); }, [&] { return load(second); });
+}
+
+} // namespace
+
+void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
+{
+    bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
+    if (bmapZ.isNull())
+        return; // neither page has pixels: keep the picture shown
+    ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
+    if (st.fitOn) {
+        ImageViewer1->bestFit();
+        ImageViewer1->viewport()->update();
+    }
+}
+
+void TForm1::gazoHyojFromList()
+{
+    if (ListBox1->count() == 0 || ListBox1->itemIndex() < 0)
+        return;
+    st.gazoBan = ListBox1->itemIndex();
+    if (st.filOrZip == kZipArchive)
+        myListZipHyoji(st.gazoBan, st.FZFilMei);
+    else
+        myGazoHyoj(st.gazoBan);
+    lblGazoban->setText(pageNumberText(st.gazoBan));
+    tbrPage->setTag(1); // the slider's own change handler must not select again
+    tbrPage->setValue(ListBox1->itemIndex());
+    tbrPage->setTag(0);
+    bairituHyoj();
+}
+
+void TForm1::myGazoHyoj(int ban)
+{
+    const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
+    if (st.pageMode == kModeT) {
+        ImageViewer1->setBitmap(loadPage(ListBox1->item(pair.first)));
+        if (st.fitOn) {
+            ImageViewer1->bestFit();
+            ImageViewer1->viewport()->update();
+        }
+        return;
+    }
+    const PagePictures pages = loadPair(
+        *ListBox1, pair, [](const QString& path) { return loadPage(path); }, true);
+    QImage spread;
+    myBitmapZdraw(pages.first, pages.second, spread);
+    lblCaption->setText(st.folMei);
+    const QString item = ListBox1->item(ListBox1->itemIndex());
+    edFilmei->setText(fileNamePart(item));
+    edFilmei->setToolTip(item);
+    lblFilSaiz->setText(pictureSizeText(pages.first.size()));
+}
+
+void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
+{
+    const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
+    ZipReader reader;
+    reader.open(ofilmei);
+    const QString tempFolder = st.appDir + QStringLiteral("/temp");
+    // Each page is extracted to a copy of its own, decoded, and the copy deleted at once.
+    const auto load = [&](const QString& entry) {
+        const TempCopy copy(reader, entry, tempFolder);
+        return loadPage(copy.path(), entry);
+    };
+    const PagePictures pages = loadPair(*ListBox1, pair, load, st.pageMode != kModeT);
+    QImage spread;
+    myBitmapZdraw(pages.first, pages.second, spread);
+    lblCaption->setText(ofilmei);
+    lblFilSaiz->setText(pictureSizeText(pages.first.size()));
+    const QString item = ListBox1->item(ListBox1->itemIndex());
+    edFilmei->setText(fileNamePart(item));
+    edFilmei->setToolTip(item);
+}
+
+void TForm1::bairituHyoj()
+{
+    lblBairitu->setText(zoomLabelText(ImageViewer1->bitmapScale()));
+}
+
+void TForm1::ListBox1Change()
+{
+    gazoHyojFromList();
+}
+
+void TForm1::pnlRResized()
+{
+    try {
+        ListBox1Change();
+    } catch (...) {
+        // A page that fails while the window is resized raises no message.
+    }
+}
+
+void TForm1::tbrBairituChange()
+{
+    ImageViewer1->setBitmapScale(float(tbrBairitu->value()));
+    lblBairitu->setText(zoomLabelText(ImageViewer1->bitmapScale()));
+    acFitOnOff->setText(QStringLiteral("N"));
+    st.fitOn = false;
+}
+
+void TForm1::tbrBairituMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
+{
+    if (button != Qt::MiddleButton)
+        return;
+    tbrBairitu->setValue(1.0);
+    tbrBairituChange(); // also when the slider already stood at 1
+}
+
+void TForm1::fitOnOff()
+{
+    if (st.fitOn) {
+        st.fitOn = false;
+        ImageViewer1->setBitmapScale(1.0f);
+        acFitOnOff->setText(QStringLiteral("N"));
+    } else {
+        st.fitOn = true;
+        ImageViewer1->bestFit();
+        ImageViewer1->viewport()->update();
+        acFitOnOff->setText(QStringLiteral("F"));
+    }
+    ImageViewer1->viewport()->update();
+}
+
+void TForm1::fitHabaTaka()
+{
+    const ArrangementStep next = nextArrangement(st.habaTaka);
+    st.habaTaka = next.habaTaka;
+    acFitHabaTaka->setText(next.buttonText);
+    gazoHyojFromList();
+}
+
+void TForm1::rightOnOff()
+{
+    const PageModeStep next = nextPageMode(st.pageMode);
+    st.pageMode = next.pageMode;
+    st.pageStep = next.pageStep;
+    acRightOnOff->setText(next.buttonText);
+    gazoHyojFromList();
+}
+
+void TForm1::acFitOnOffExecute()
+{
+    fitOnOff();
+}
+
+void TForm1::acFitHabaTakaExecute()
+{
+    fitHabaTaka();
+}
+
+void TForm1::acRightOnOffExecute()
+{
+    rightOnOff();
+}
+
+void TForm1::ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float x, float y)
+{
+    if (button != Qt::LeftButton)
+        return;
+    st.dragX = x;
+    st.dragY = y;
+    st.dragging = true;
+}
+
+void TForm1::ImageViewer1MouseMove(Qt::KeyboardModifiers, float x, float y)
+{
+    if (!st.dragging)
+        return;
+    ImageViewer1->scrollBy(x - st.dragX, y - st.dragY);
+    st.dragX = x;
+    st.dragY = y;
+}
+
+void TForm1::ImageViewer1MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, float, float)
+{
+    st.dragging = false;
+}

@@ -1,0 +1,4 @@
+# Page display: the image viewer widget and the main window's display routines.
+duofolio_add_test(gui_display_viewer GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/ImageViewerTest.cpp
+    LIBS duofolio_ui)
