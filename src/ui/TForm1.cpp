@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
     tmrSlide->setObjectName("tmrSlide");
     tmrSlide->setInterval(1000);
     bindHandlers();
+    installKeyMap();
 }
 
 TForm1::~TForm1()
