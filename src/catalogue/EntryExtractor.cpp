@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/EntryExtractor.h"
+
+#include "catalogue/ZipEntryStream.h"
+#include "catalogue/ZipReader.h"
+#include "setup/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace duofolio {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd = -1)
+        : mFd(fd)
+    {
+    }
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    void reset(int fd = -1)
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
+    }
+    int get() const { return mFd; }
+
+private:
+    int mFd;
+};
+
+bool isFolderName(const QString& name)
+{
+    return name.endsWith(u'/') || name.endsWith(u'\\');
+}
+
+[[noreturn]] void fail(const QString& entryName, const QString& path, int err)
+{
+    throw Error(QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n%3")
+                    .arg(entryName, path, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+// Opens (creating as needed) the folder that will hold the copy; never follows a link.
+void openFolders(Fd& dir, const QString& base, const QStringList& folders, const QString& entryName)
+{
+    QDir().mkpath(base);
+    dir.reset(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail(entryName, base, errno);
+    for (const QString& part : folders) {
+        const QByteArray name = QFile::encodeName(part);
+        if (mkdirat(dir.get(), name.constData(), 0777) != 0 && errno != EEXIST)
+            fail(entryName, base, errno);
+        const int sub = openat(dir.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            fail(entryName, base, errno);
+        dir.reset(sub);
+    }
+}
+
+using Producer = std::function<void(const std::function<void(const void*, size_t)>&)>;
+
+QString writeCopy(const QString& entryName, const QString& folder, const Producer& produce)
+{
+    QStringList parts = EntryExtractor::safeParts(entryName);
+    const QString path = EntryExtractor::copyPath(folder, entryName);
+    const bool folderEntry = isFolderName(entryName);
+    if (!folderEntry && parts.isEmpty())
+        throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+    const QString leaf = folderEntry ? QString() : parts.takeLast();
+    Fd dir;
+    openFolders(dir, folder, parts, entryName);
+    if (folderEntry)
+        return path;
+
+    const QByteArray leafName = QFile::encodeName(leaf);
+    unlinkat(dir.get(), leafName.constData(), 0);
+    Fd out(
+        openat(dir.get(), leafName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (out.get() < 0)
+        fail(entryName, path, errno);
+    try {
+        produce([&](const void* data, size_t size) {
+            auto* p = static_cast<const char*>(data);
+            while (size > 0) {
+                const ssize_t n = ::write(out.get(), p, size);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    fail(entryName, path, n < 0 ? errno : ENOSPC);
+                p += n;
+                size -= size_t(n);
+            }
+        });
+    } catch (...) {
+        out.reset();
+        unlinkat(dir.get(), leafName.constData(), 0);
+        throw;
+    }
+    return path;
+}
+
+} // namespace
+
+QStringList EntryExtractor::safeParts(const QString& entryName)
+{
+    QString name = entryName;
+    name.replace(u'\\', u'/');
+    QStringList parts;
+    const QStringList pieces = name.split(u'/');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QString piece = pieces[i];
+        // A drive prefix ("C:" or "C:name") at the very start.
+        if (i == 0 && piece.size() >= 2 && piece[1] == u':' && piece[0].unicode() < 0x80
+            && piece[0].isLetter())
+            piece = piece.mid(2);
+        if (piece.isEmpty() || piece == u"." || piece == u"..")
+            continue;
+        if (piece.contains(QChar(u'\0')))
+            throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+        parts.append(piece);
+    }
+    return parts;
+}
+
+QString EntryExtractor::copyPath(const QString& folder, const QString& entryName)
+{
+    QString path = folder + u'/' + safeParts(entryName).join(u'/');
+    if (isFolderName(entryName) && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString EntryExtractor::extract(const ZipReader& reader, int index, const QString& folder)
+{
+    const QString& name = reader.name(index);
+    return writeCopy(name, folder, [&](const auto& sink) {
+        ZipEntryStream stream(reader, index);
+        for (auto chunk = stream.next(); !chunk.empty(); chunk = stream.next())
+            sink(chunk.data(), chunk.size());
+    });
+}
+
+QString EntryExtractor::write(const QString& entryName, const QByteArray& bytes, const QString& folder)
+{
+    return writeCopy(
+        entryName, folder, [&](const auto& sink) { sink(bytes.constData(), size_t(bytes.size())); });
+}
+
+} // namespace duofolio

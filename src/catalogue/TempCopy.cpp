@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/TempCopy.h"
+
+#include "catalogue/EntryExtractor.h"
+#include "catalogue/ZipReader.h"
+#include "setup/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace duofolio {
+
+TempCopy::TempCopy(const ZipReader& reader, const QString& entryName, const QString& tempFolder)
+{
+    make(reader, entryName, tempFolder);
+}
+
+TempCopy::TempCopy(const QString& archivePath, const QString& entryName, const QString& tempFolder)
+{
+    ZipReader reader;
+    reader.open(archivePath);
+    make(reader, entryName, tempFolder);
+}
+
+TempCopy::~TempCopy()
+{
+    remove();
+}
+
+void TempCopy::make(const ZipReader& reader, const QString& entryName, const QString& tempFolder)
+{
+    const int index = reader.find(entryName);
+    QDir().mkpath(tempFolder);
+    QByteArray pattern = QFile::encodeName(tempFolder + QStringLiteral("/copy-XXXXXX"));
+    if (!mkdtemp(pattern.data()))
+        throw Error(QStringLiteral("一時フォルダを作成できません: %1\r\n%2")
+                        .arg(tempFolder, QString::fromLocal8Bit(std::strerror(errno))));
+    mOwnFolder = QFile::decodeName(pattern);
+    const QString& name = reader.name(index);
+    QStringList parts = EntryExtractor::safeParts(name);
+    if (!name.endsWith(u'/') && !name.endsWith(u'\\') && !parts.isEmpty())
+        parts.removeLast();
+    QString folder = mOwnFolder;
+    for (const QString& part : parts) {
+        folder += u'/' + part;
+        mFolders.append(folder);
+    }
+    try {
+        mPath = EntryExtractor::extract(reader, index, mOwnFolder);
+    } catch (...) {
+        remove();
+        throw;
+    }
+}
+
+void TempCopy::remove()
+{
+    if (!mPath.isEmpty())
+        ::unlink(QFile::encodeName(mPath).constData());
+    for (auto it = mFolders.crbegin(); it != mFolders.crend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData());
+    if (!mOwnFolder.isEmpty())
+        ::rmdir(QFile::encodeName(mOwnFolder).constData());
+    mPath.clear();
+    mFolders.clear();
+    mOwnFolder.clear();
+}
+
+} // namespace duofolio

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/ZipEntryStream.h"
+
+#include "catalogue/Inflater.h"
+#include "catalogue/ZipReader.h"
+#include "setup/Error.h"
+
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+namespace duofolio {
+
+namespace {
+constexpr size_t kBufferSize = 256 * 1024;
+
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
+}
+} // namespace
+
+struct ZipEntryStream::Zlib {
+    z_stream z {};
+    bool ready = false;
+    ~Zlib()
+    {
+        if (ready)
+            inflateEnd(&z);
+    }
+};
+
+ZipEntryStream::ZipEntryStream(const ZipReader& reader, int index)
+    : mReader(reader)
+    , mEntry(reader.entry(index))
+{
+    if (mEntry.flags & (ZipEntry::kEncrypted | ZipEntry::kStrongEncryption) || mEntry.method == 99)
+        fail(QStringLiteral("暗号化されています"));
+    if (mEntry.method != ZipEntry::kStored && mEntry.method != ZipEntry::kDeflate
+        && mEntry.method != ZipEntry::kDeflate64)
+        fail(QStringLiteral("対応していない圧縮方式です (%1)").arg(mEntry.method));
+
+    uint8_t local[30];
+    try {
+        reader.readAt(mEntry.localHeaderOffset, local, sizeof local);
+    } catch (const Error&) {
+        fail(QStringLiteral("ローカルヘッダがありません"));
+    }
+    if (le32(local) != 0x04034b50)
+        fail(QStringLiteral("ローカルヘッダが壊れています"));
+    mDataOffset = mEntry.localHeaderOffset + 30 + le16(local + 26) + le16(local + 28);
+    if (mDataOffset > reader.fileSize() || mEntry.compressedSize > reader.fileSize() - mDataOffset)
+        fail(QStringLiteral("データが途中で切れています"));
+
+    mCrc = uint32_t(crc32(0, nullptr, 0));
+    if (mEntry.method == ZipEntry::kDeflate) {
+        mZlib = std::make_unique<Zlib>();
+        if (inflateInit2(&mZlib->z, -MAX_WBITS) != Z_OK)
+            fail(QStringLiteral("展開の準備ができません"));
+        mZlib->ready = true;
+        mIn.resize(kBufferSize);
+        mOut.resize(kBufferSize);
+    } else if (mEntry.method == ZipEntry::kDeflate64) {
+        mInflater = std::make_unique<Inflater>(Inflater::Format::Deflate64,
+            [this](uint8_t* buffer, size_t capacity) { return readCompressed(buffer, capacity); });
+    } else {
+        mOut.resize(kBufferSize);
+    }
+}
+
+ZipEntryStream::~ZipEntryStream() = default;
+
+uint64_t ZipEntryStream::size() const
+{
+    return mEntry.size;
+}
+
+void ZipEntryStream::fail(const QString& reason) const
+{
+    throw Error(QStringLiteral("ZIP の項目を展開できません: %1\r\n%2").arg(mEntry.name, reason));
+}
+
+size_t ZipEntryStream::readCompressed(uint8_t* buffer, size_t capacity)
+{
+    const size_t n = size_t(std::min<uint64_t>(capacity, mEntry.compressedSize - mCompressedRead));
+    if (n) {
+        mReader.readAt(mDataOffset + mCompressedRead, buffer, n);
+        mCompressedRead += n;
+    }
+    return n;
+}
+
+std::span<const uint8_t> ZipEntryStream::produce()
+{
+    if (mInflater) {
+        try {
+            const std::span<const uint8_t> out = mInflater->next();
+            mDecoderDone = out.empty();
+            return out;
+        } catch (const Error& e) {
+            fail(e.message());
+        }
+    }
+    if (!mZlib) {
+        const size_t n = readCompressed(mOut.data(), mOut.size());
+        mDecoderDone = n == 0;
+        return { mOut.data(), n };
+    }
+    z_stream& z = mZlib->z;
+    z.next_out = mOut.data();
+    z.avail_out = uInt(mOut.size());
+    while (z.avail_out > 0 && !mDecoderDone) {
+        if (z.avail_in == 0) {
+            const size_t n = readCompressed(mIn.data(), mIn.size());
+            if (n == 0)
+                fail(QStringLiteral("圧縮データが途中で切れています"));
+            z.next_in = mIn.data();
+            z.avail_in = uInt(n);
+        }
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+            mDecoderDone = true;
+        else if (rc != Z_OK)
+            fail(QStringLiteral("圧縮データが壊れています (%1)")
+                     .arg(QString::fromLatin1(z.msg ? z.msg : "inflate error")));
+    }
+    return { mOut.data(), mOut.size() - z.avail_out };
+}
+
+std::span<const uint8_t> ZipEntryStream::next()
+{
+    while (!mDecoderDone) {
+        const std::span<const uint8_t> out = produce();
+        if (out.empty())
+            continue;
+        mProduced += out.size();
+        if (mProduced > mEntry.size)
+            fail(QStringLiteral("サイズが一致しません"));
+        mCrc = uint32_t(crc32_z(mCrc, out.data(), out.size()));
+        return out;
+    }
+    if (!mChecked) {
+        mChecked = true;
+        if (mProduced != mEntry.size)
+            fail(QStringLiteral("サイズが一致しません"));
+        if (mCrc != mEntry.crc)
+            fail(QStringLiteral("CRC が一致しません"));
+    }
+    return {};
+}
+
+} // namespace duofolio

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "catalogue/ZipEntry.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace duofolio {
+
+class ZipEntryStream;
+
+// Reads a ZIP archive (PKWARE application note): the central directory, Zip64 records,
+// entries stored, Deflate or Deflate64, with or without data descriptors. Every read checks
+// the entry's CRC-32 and size. Each reader has its own file handle, so several readers may
+// have one archive open at once; the entry reads of one open reader may also run on several
+// threads at once. Failures throw Error naming the archive or the entry and the reason.
+class ZipReader {
+public:
+    ZipReader();
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return mFd >= 0; }
+    const QString& path() const { return mPath; }
+
+    int count() const { return int(mEntries.size()); }
+    const ZipEntry& entry(int index) const { return mEntries.at(size_t(index)); }
+    const QString& name(int index) const { return entry(index).name; }
+
+    // The first entry whose name equals `name` with ASCII letters compared without regard to
+    // case; -1 when there is none.
+    int indexOf(const QString& name) const;
+    // As indexOf, but a missing name throws.
+    int find(const QString& name) const;
+
+    // The entry's uncompressed bytes, checked.
+    QByteArray readAll(int index) const;
+    QByteArray readAll(const QString& name) const { return readAll(find(name)); }
+    // The entry's uncompressed bytes as a sequential device. A damaged entry makes read()
+    // return -1 with errorString() naming the entry and the reason.
+    std::unique_ptr<QIODevice> openStream(const QString& name) const;
+
+    // For ZipEntryStream: reads raw bytes at an offset; throws when they are not all there.
+    void readAt(uint64_t offset, void* buffer, size_t length) const;
+    uint64_t fileSize() const { return mFileSize; }
+
+private:
+    void readDirectory();
+
+    QString mPath;
+    int mFd = -1;
+    uint64_t mFileSize = 0;
+    std::vector<ZipEntry> mEntries;
+    QHash<QString, int> mLookup; // ASCII-lower-cased name -> first index
+};
+
+} // namespace duofolio

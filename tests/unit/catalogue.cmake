@@ -1,0 +1,9 @@
+# Folder listing, ZIP reader, Deflate64 inflater and ZIP catalogue.
+set(_cat ${CMAKE_CURRENT_LIST_DIR}/catalogue)
+duofolio_add_test(unit_catalogue_walk
+    SOURCES ${_cat}/FolderWalkerTest.cpp
+    LIBS duofolio_core)
+duofolio_add_test(unit_catalogue_zip
+    SOURCES ${_cat}/ZipReaderTest.cpp ${_cat}/InflaterTest.cpp ${_cat}/EntryExtractorTest.cpp
+        ${_cat}/ZipCatalogueTest.cpp ${_cat}/FuzzRegressionTest.cpp ${_cat}/ZipTestSupport.cpp
+    LIBS duofolio_core)

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/ZipReader.h"
+
+#include "setup/Error.h"
+#include "support/TestSupport.h"
+#include "unit/catalogue/ZipTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+using namespace duofolio::test;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// The method field of the entry's central directory record.
+uint16_t centralMethod(const QByteArray& zip, const QByteArray& name)
+{
+    for (qsizetype p = zip.indexOf(QByteArray("PK\x01\x02", 4)); p >= 0;
+         p = zip.indexOf(QByteArray("PK\x01\x02", 4), p + 1)) {
+        const auto* h = reinterpret_cast<const uchar*>(zip.constData() + p);
+        const int nameLen = h[28] | (h[29] << 8);
+        if (zip.mid(p + 46, nameLen) == name)
+            return uint16_t(h[10] | (h[11] << 8));
+    }
+    return 0xffff;
+}
+
+// The archive's entries read back whole, by name.
+void expectContents(const ZipReader& reader, const std::vector<std::pair<QString, QByteArray>>& expected)
+{
+    for (const auto& [name, bytes] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(reader.readAll(name), bytes);
+    }
+}
+
+void expectErrorNaming(const std::function<void()>& fn, const QString& what)
+{
+    try {
+        fn();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(what)) << e.message().toStdString();
+    }
+}
+
+class ZipReaderTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mBig = sampleBytes(300000, 7);
+        mSmall = "hello, hello, hello";
+        writeBytes(mDir.file("src/p001.jpg"), mBig);
+        writeBytes(mDir.file("src/sub/p002.png"), mSmall);
+        writeBytes(mDir.file("src/empty.txt"), {});
+    }
+    std::vector<std::pair<QString, QByteArray>> contents() const
+    {
+        return { { "p001.jpg", mBig }, { "sub/p002.png", mSmall }, { "empty.txt", {} } };
+    }
+    ScratchDir mDir;
+    QByteArray mBig, mSmall;
+};
+
+} // namespace
+
+TEST_F(ZipReaderTools, ReadsArchivesMadeByRealTools)
+{
+    struct Tool {
+        const char* archive;
+        QString program;
+        QStringList args;
+        uint16_t method; // of p001.jpg
+    };
+    const QString src = mDir.file("src");
+    const Tool tools[] = {
+        { "deflate.zip", "zip", { "-q", "-r", "../deflate.zip", "." }, 8 },
+        { "stored.zip", "zip", { "-q", "-0", "-r", "../stored.zip", "." }, 0 },
+        { "d64.zip", "7z", { "a", "-tzip", "-mm=Deflate64", "-mx=9", "../d64.zip", "." }, 9 },
+        { "7zdeflate.zip", "7z", { "a", "-tzip", "-mm=Deflate", "../7zdeflate.zip", "." }, 8 },
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.archive);
+        ASSERT_EQ(runTool(t.program, t.args, src), 0);
+        const QString path = mDir.file(t.archive);
+        EXPECT_EQ(centralMethod(fileBytes(path), "p001.jpg"), t.method);
+        ZipReader reader;
+        reader.open(path);
+        expectContents(reader, contents());
+        // Folder entries are listed with their separator.
+        EXPECT_GE(reader.indexOf("sub/"), 0);
+        EXPECT_TRUE(reader.entry(reader.indexOf("sub/")).isFolder());
+    }
+}
+
+TEST_F(ZipReaderTools, ReadsStreamedZip64ArchivesWithDataDescriptors)
+{
+    // Python writing to a pipe: sizes go in data descriptors after the data.
+    ASSERT_EQ(
+        runPython(
+            "import zipfile,sys\n"
+            "class W:\n"
+            "  def __init__(s,f): s.f=f\n"
+            "  def write(s,b): return s.f.write(b)\n"
+            "  def flush(s): s.f.flush()\n"
+            "with open('../stream.zip','wb') as f, zipfile.ZipFile(W(f),'w',zipfile.ZIP_DEFLATED) as z:\n"
+            "  z.write('p001.jpg'); z.write('sub/p002.png'); z.write('empty.txt')\n",
+            mDir.file("src")),
+        0);
+    // zip reading stdin writes Zip64 records and a data descriptor.
+    ASSERT_EQ(
+        runTool("sh", { "-c", "zip -q -fz ../z64.zip p001.jpg && cat sub/p002.png | zip -q ../z64.zip -" },
+            mDir.file("src")),
+        0);
+    for (const char* name : { "stream.zip", "z64.zip" }) {
+        SCOPED_TRACE(name);
+        const QByteArray zip = fileBytes(mDir.file(name));
+        ZipReader reader;
+        reader.open(mDir.file(name));
+        if (QByteArray(name) == "z64.zip") {
+            EXPECT_TRUE(zip.contains(QByteArray("PK\x06\x06", 4))) << "no Zip64 end record";
+            expectContents(reader, { { "p001.jpg", mBig }, { "-", mSmall } });
+        } else {
+            EXPECT_TRUE(zip.contains(QByteArray("PK\x07\x08", 4))) << "no data descriptor";
+            expectContents(reader, contents());
+        }
+    }
+}
+
+TEST(ZipReader, ReadsZip64FieldsAndOffsetsPast4GiB)
+{
+    ScratchDir dir;
+    const std::vector<RawEntry> entries = { { "a.jpg", sampleBytes(5000, 1) }, { "b.png", "bee", 0 } };
+    for (uint64_t gap : { uint64_t(0), uint64_t(5) << 30 }) {
+        SCOPED_TRACE(gap);
+        writeZip(dir.file("z.zip"), entries, { true, gap });
+        ZipReader reader;
+        reader.open(dir.file("z.zip"));
+        ASSERT_EQ(reader.count(), 2);
+        EXPECT_EQ(reader.entry(1).localHeaderOffset > gap, true);
+        expectContents(reader, { { "a.jpg", entries[0].data }, { "b.png", "bee" } });
+    }
+}
+
+TEST(ZipReader, DecodesNamesByFlagThenCp932ThenCp437)
+{
+    ScratchDir dir;
+    const QByteArray sjis("\x95\x5c\x8e\x86.jpg"); // 表紙 in CP932 (second byte 0x5c)
+    const QByteArray nec("\x87\x40.png"); // ① : a CP932 extension, not in plain Shift_JIS
+    const QByteArray cp437("\x8e\x2e.gif"); // Ä. : not valid CP932
+    const QByteArray utf8 = QString::fromUtf8("表紙/ページ.jpg").toUtf8();
+    writeZip(dir.file("n.zip"),
+        { { sjis, "1" }, { nec, "2" }, { cp437, "3" }, { utf8, "4", 8, 0x0800 }, { "Plain.JPG", "5" } });
+    ZipReader reader;
+    reader.open(dir.file("n.zip"));
+    ASSERT_EQ(reader.count(), 5);
+    EXPECT_EQ(reader.name(0), QString::fromUtf8("表紙.jpg"));
+    EXPECT_EQ(reader.name(1), QString::fromUtf8("①.png"));
+    EXPECT_EQ(reader.name(2), QString::fromUtf8("Ä..gif"));
+    EXPECT_EQ(reader.name(3), QString::fromUtf8("表紙/ページ.jpg"));
+    EXPECT_EQ(reader.readAll(QString::fromUtf8("表紙/ページ.jpg")), "4");
+}
+
+TEST(ZipReader, LooksUpNamesIgnoringAsciiCaseFirstMatchWins)
+{
+    ScratchDir dir;
+    writeZip(dir.file("l.zip"),
+        { { "Dir/Page.JPG", "first" }, { "dir/page.jpg", "second" }, { "Ä.png", "a", 8, 0x0800 } });
+    ZipReader reader;
+    reader.open(dir.file("l.zip"));
+    EXPECT_EQ(reader.indexOf("DIR/PAGE.jpg"), 0);
+    EXPECT_EQ(reader.readAll("dir/page.jpg"), "first");
+    EXPECT_EQ(reader.indexOf("Ä.PNG"), 2);
+    EXPECT_EQ(reader.indexOf("ä.png"), -1); // only ASCII letters fold
+    expectErrorNaming([&] { reader.find("nothing.jpg"); }, "nothing.jpg");
+}
+
+TEST(ZipReader, SeveralReadersAndStreamsAtOnce)
+{
+    ScratchDir dir;
+    const QByteArray data = sampleBytes(700000, 3);
+    writeZip(dir.file("s.zip"), { { "a.jpg", data }, { "b.jpg", "bee" } });
+    ZipReader one, two;
+    one.open(dir.file("s.zip"));
+    two.open(dir.file("s.zip"));
+    auto first = one.openStream("a.jpg");
+    auto second = two.openStream("A.JPG");
+    QByteArray a, b;
+    char buf[1000];
+    for (;;) { // interleaved reads from both
+        const qint64 n1 = first->read(buf, sizeof buf);
+        if (n1 > 0)
+            a.append(buf, n1);
+        const qint64 n2 = second->read(buf, 333);
+        if (n2 > 0)
+            b.append(buf, n2);
+        ASSERT_GE(n1, 0);
+        ASSERT_GE(n2, 0);
+        if (n1 == 0 && n2 == 0)
+            break;
+    }
+    EXPECT_EQ(a, data);
+    EXPECT_EQ(b, data);
+    EXPECT_EQ(one.readAll("b.jpg"), "bee");
+}
+
+TEST(ZipReader, DamagedArchivesAndEntriesFailNamingTheCause)
+{
+    ScratchDir dir;
+    const QByteArray data = sampleBytes(50000, 5);
+    writeZip(dir.file("crc.zip"), { { "ok.jpg", "fine" }, { "bad.jpg", data, 8, 0, true } });
+    writeZip(dir.file("crc0.zip"), { { "bad0.jpg", data, 0, 0, true } });
+    writeZip(dir.file("method.zip"), { { "bz.jpg", "raw", 12 } });
+    writeZip(dir.file("enc.zip"), { { "secret.jpg", "raw", 0, 1 } });
+    // Cut the compressed data of an entry short, keeping the directory intact.
+    RawEntry cut { "cut.jpg", data };
+    cut.packed = deflateRaw(data).left(3000);
+    writeZip(dir.file("cut.zip"), { cut });
+    // An archive whose directory is gone.
+    writeBytes(dir.file("truncated.zip"), buildZip({ { "a.jpg", data } }).left(500));
+    writeBytes(dir.file("text.zip"), "this is not an archive at all");
+    writeBytes(dir.file("empty.zip"), {});
+
+    struct Case {
+        const char* archive;
+        const char* entry; // nullptr: opening fails
+        const char* named;
+    };
+    const Case cases[] = {
+        { "crc.zip", "bad.jpg", "bad.jpg" },
+        { "crc0.zip", "bad0.jpg", "bad0.jpg" },
+        { "method.zip", "bz.jpg", "bz.jpg" },
+        { "enc.zip", "secret.jpg", "secret.jpg" },
+        { "cut.zip", "cut.jpg", "cut.jpg" },
+        { "truncated.zip", nullptr, "truncated.zip" },
+        { "text.zip", nullptr, "text.zip" },
+        { "empty.zip", nullptr, "empty.zip" },
+        { "missing.zip", nullptr, "missing.zip" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ZipReader reader;
+        if (!c.entry) {
+            expectErrorNaming([&] { reader.open(dir.file(c.archive)); }, c.named);
+            continue;
+        }
+        reader.open(dir.file(c.archive));
+        expectErrorNaming([&] { reader.readAll(c.entry); }, c.named);
+        // The stream reports the same failure as a read error.
+        std::unique_ptr<QIODevice> stream;
+        try {
+            stream = reader.openStream(c.entry);
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(c.named));
+            continue;
+        }
+        char buf[4096];
+        qint64 n = 0;
+        while ((n = stream->read(buf, sizeof buf)) > 0) { }
+        EXPECT_EQ(n, -1);
+        EXPECT_TRUE(stream->errorString().contains(c.named)) << stream->errorString().toStdString();
+    }
+    ZipReader ok;
+    ok.open(dir.file("crc.zip"));
+    EXPECT_EQ(ok.readAll("ok.jpg"), "fine");
+}

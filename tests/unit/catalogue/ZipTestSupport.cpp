@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+#include "unit/catalogue/ZipTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace duofolio::test {
+
+namespace {
+void put16(QByteArray& b, uint32_t v)
+{
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+}
+void put32(QByteArray& b, uint32_t v)
+{
+    put16(b, v & 0xffff);
+    put16(b, v >> 16);
+}
+void put64(QByteArray& b, uint64_t v)
+{
+    put32(b, uint32_t(v));
+    put32(b, uint32_t(v >> 32));
+}
+
+} // namespace
+
+QByteArray deflateRaw(const QByteArray& data, int level)
+{
+    {
+        z_stream z {};
+        deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(qsizetype(z.total_out));
+        deflateEnd(&z);
+        return out;
+    }
+}
+
+QByteArray buildZip(const std::vector<RawEntry>& entries, const ZipLayout& layout)
+{
+    QByteArray body, central;
+    for (const RawEntry& e : entries) {
+        const QByteArray packed = !e.packed.isEmpty() ? e.packed
+            : e.method == 8                           ? deflateRaw(e.data)
+                                                      : e.data;
+        uint32_t crc
+            = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size())));
+        if (e.badCrc)
+            crc ^= 0x5a5a5a5a;
+        const uint64_t offset = layout.gap + uint64_t(body.size());
+        QByteArray zip64Extra;
+        if (layout.zip64) {
+            put16(zip64Extra, 1);
+            put16(zip64Extra, 24);
+            put64(zip64Extra, uint64_t(e.data.size()));
+            put64(zip64Extra, uint64_t(packed.size()));
+            put64(zip64Extra, offset);
+        }
+        const uint32_t comp = layout.zip64 ? 0xffffffffu : uint32_t(packed.size());
+        const uint32_t size = layout.zip64 ? 0xffffffffu : uint32_t(e.data.size());
+
+        put32(body, 0x04034b50);
+        put16(body, layout.zip64 ? 45 : 20);
+        put16(body, e.flags);
+        put16(body, e.method);
+        put32(body, 0x00210000);
+        put32(body, crc);
+        put32(body, comp);
+        put32(body, size);
+        put16(body, uint32_t(e.name.size()));
+        put16(body, uint32_t(layout.zip64 ? 20 : 0));
+        body.append(e.name);
+        if (layout.zip64) {
+            put16(body, 1);
+            put16(body, 16);
+            put64(body, uint64_t(e.data.size()));
+            put64(body, uint64_t(packed.size()));
+        }
+        body.append(packed);
+
+        put32(central, 0x02014b50);
+        put16(central, 0x031e);
+        put16(central, layout.zip64 ? 45 : 20);
+        put16(central, e.flags);
+        put16(central, e.method);
+        put32(central, 0x00210000);
+        put32(central, crc);
+        put32(central, comp);
+        put32(central, size);
+        put16(central, uint32_t(e.name.size()));
+        put16(central, uint32_t(zip64Extra.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, layout.zip64 ? 0xffffffffu : uint32_t(offset));
+        central.append(e.name);
+        central.append(zip64Extra);
+    }
+    QByteArray out = body;
+    const uint64_t cdOffset = layout.gap + uint64_t(body.size());
+    out.append(central);
+    if (layout.zip64) {
+        const uint64_t recordOffset = layout.gap + uint64_t(out.size());
+        put32(out, 0x06064b50);
+        put64(out, 44);
+        put16(out, 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, entries.size());
+        put64(out, entries.size());
+        put64(out, uint64_t(central.size()));
+        put64(out, cdOffset);
+        put32(out, 0x07064b50);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, layout.zip64 ? 0xffff : uint32_t(entries.size()));
+    put16(out, layout.zip64 ? 0xffff : uint32_t(entries.size()));
+    put32(out, layout.zip64 ? 0xffffffffu : uint32_t(central.size()));
+    put32(out, layout.zip64 ? 0xffffffffu : uint32_t(cdOffset));
+    put16(out, 0);
+    return out;
+}
+
+void writeZip(const QString& path, const std::vector<RawEntry>& entries, const ZipLayout& layout)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    if (layout.gap)
+        ASSERT_TRUE(file.resize(qint64(layout.gap)) && file.seek(qint64(layout.gap)));
+    file.write(buildZip(entries, layout));
+}
+
+int runTool(const QString& program, const QStringList& args, const QString& workDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << program.toStdString() << " did not run: " << process.errorString().toStdString();
+        return -1;
+    }
+    if (process.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed:\n" << process.readAll().toStdString();
+    return process.exitCode();
+}
+
+int runPython(const QString& code, const QString& workDir)
+{
+    const QString python
+        = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    return runTool(python, { QStringLiteral("-c"), code }, workDir);
+}
+
+QByteArray sampleBytes(int size, uint32_t seed)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    uint32_t x = seed * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        // A small alphabet with runs, so both literals and matches occur.
+        out[i] = char('a' + (x % 7 == 0 ? (x >> 8) % 26 : (i / 64) % 5));
+    }
+    return out;
+}
+
+} // namespace duofolio::test
