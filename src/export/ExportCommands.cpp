@@ -1,19 +1,131 @@
 // SPDX-License-Identifier: MIT
+// The main window's export routines: save, copy, wallpaper, open with the associated program,
+// and the hand-off of the selected list entry.
+#include "display/ImageViewer.h"
+#include "export/PictureFile.h"
+#include "export/SaveName.h"
+#include "export/ZipHandOff.h"
+#include "platform/DesktopServices.h"
+#include "setup/Error.h"
+#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
-void TForm1::myGazouCapture(int) { }
-QString TForm1::getFilmeiNomi(const QString&)
+#include <QLineEdit>
+
+using namespace duofolio;
+
+namespace {
+
+void openWithShell(const QString& path)
 {
-    return {};
+    if (ShellService* shell = DesktopServices::shell())
+        shell->openFile(path);
 }
-void TForm1::pmnKanrenClick() { }
-void TForm1::listIpanKanrenOpen(int) { }
-void TForm1::listZipKanrenOpen(int, const QString&) { }
-void TForm1::btnSaveClick() { }
-void TForm1::btnCopyClick() { }
-void TForm1::btnKanrenClick() { }
-void TForm1::btnKabegamiClick() { }
-void TForm1::pmnSaveClick() { }
-void TForm1::pmnCopyClick() { }
-void TForm1::pmnGamenkanrenClick() { }
-void TForm1::pmnKabegamiClick() { }
+
+} // namespace
+
+void TForm1::myGazouCapture(int sOrC)
+{
+    const QImage picture = ImageViewer1->bitmap();
+    switch (sOrC) {
+    case 1: {
+        FileDialogService* dialog = Services::fileDialog();
+        if (!dialog)
+            return;
+        SaveDialog1.fileName = QStringLiteral("SAVE_") + getFilmeiNomi(edFilmei->text());
+        const FileDialogService::Answer answer = dialog->saveFile(SaveDialog1);
+        if (answer.path.isEmpty())
+            return;
+        if (answer.filterIndex > 0)
+            SaveDialog1.filterIndex = answer.filterIndex;
+        savePicture(picture, answer.path);
+        break;
+    }
+    case 2:
+        if (ClipboardService* clipboard = Services::clipboard()) {
+            clipboard->setImage(picture);
+            myMesejBoxOk(QStringLiteral("画像をクリップボードへコピーしました"));
+        }
+        break;
+    case 3: {
+        if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
+            return;
+        const QString folder = gazoFolder(st.appDir);
+        makeFolder(folder);
+        const QString path = folder + QLatin1Char('/') + kKabegamiFileName;
+        savePicture(picture, path);
+        if (WallpaperService* wallpaper = DesktopServices::wallpaper())
+            wallpaper->setWallpaper(path);
+        break;
+    }
+    case 4: {
+        const QString folder = gazoFolder(st.appDir);
+        makeFolder(folder);
+        const QString path = folder + QLatin1Char('/') + kKanrenFileName;
+        savePicture(picture, path);
+        openWithShell(path);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QString TForm1::getFilmeiNomi(const QString& s)
+{
+    return duofolio::getFilmeiNomi(s);
+}
+
+void TForm1::pmnKanrenClick()
+{
+    if (ListBox1->count() == 0 || ListBox1->itemIndex() < 0)
+        return;
+    st.gazoBan = ListBox1->itemIndex();
+    if (st.filOrZip == kZipArchive)
+        listZipKanrenOpen(st.gazoBan, st.FZFilMei);
+    else
+        listIpanKanrenOpen(st.gazoBan);
+}
+
+void TForm1::listIpanKanrenOpen(int ban)
+{
+    openWithShell(ListBox1->item(ban));
+}
+
+void TForm1::listZipKanrenOpen(int, const QString& ofilmei)
+{
+    throw Error(QStringLiteral("ZIP の項目を開けません: %1").arg(ofilmei));
+}
+
+void TForm1::btnSaveClick()
+{
+    myGazouCapture(1);
+}
+void TForm1::btnCopyClick()
+{
+    myGazouCapture(2);
+}
+void TForm1::btnKanrenClick()
+{
+    myGazouCapture(4);
+}
+void TForm1::btnKabegamiClick()
+{
+    myGazouCapture(3);
+}
+void TForm1::pmnSaveClick()
+{
+    myGazouCapture(1);
+}
+void TForm1::pmnCopyClick()
+{
+    myGazouCapture(2);
+}
+void TForm1::pmnGamenkanrenClick()
+{
+    myGazouCapture(4);
+}
+void TForm1::pmnKabegamiClick()
+{
+    myGazouCapture(3);
+}

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+#include "display/ImageViewer.h"
+#include "platform/DesktopServices.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestSupport.h"
+#include "ui/ImageListBox.h"
+#include "ui/TForm1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+using duofolio::test::ScratchDir;
+
+namespace {
+
+class FakeShell : public ShellService {
+public:
+    QStringList opened;
+    void openFile(const QString& path) override { opened << path; }
+};
+
+class FakeWallpaper : public WallpaperService {
+public:
+    QStringList set;
+    void setWallpaper(const QString& path) override { set << path; }
+};
+
+class FakeClipboard : public ClipboardService {
+public:
+    QList<QImage> images;
+    void setImage(const QImage& image) override { images << image; }
+};
+
+class FakeFileDialog : public FileDialogService {
+public:
+    QString answerPath;
+    QList<Request> saveRequests;
+    Answer openFile(const Request&) override { return {}; }
+    Answer saveFile(const Request& request) override
+    {
+        saveRequests << request;
+        return { answerPath, 1 };
+    }
+    QString pickFolder(const QString&, const QString&) override { return {}; }
+};
+
+// Records, with every box, how many pictures the clipboard held when it was shown.
+class Dialogs : public test::RecordingDialogs {
+public:
+    const FakeClipboard* clipboard = nullptr;
+    QList<int> clipboardCountAtBox;
+    int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
+    {
+        clipboardCountAtBox << (clipboard ? int(clipboard->images.size()) : -1);
+        return RecordingDialogs::messageDialog(kind, text, buttons, defaultButton);
+    }
+};
+
+QImage spread()
+{
+    QImage image(120, 70, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, x < 60 ? qRgb(200, x * 3, y * 3) : qRgb(10, 250 - y * 3, x));
+    return image;
+}
+
+QImage opaque(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExportCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Services::setClipboard(&clipboard);
+        Services::setFileDialog(&fileDialog);
+        DesktopServices::setShell(&shell);
+        DesktopServices::setWallpaper(&wallpaper);
+        dialogs.clipboard = &clipboard;
+        form.st.appDir = dir.file("app");
+        form.ImageViewer1->setBitmap(spread());
+        form.edFilmei->setText("p001.jpg");
+    }
+    void TearDown() override
+    {
+        Services::setClipboard(nullptr);
+        Services::setFileDialog(nullptr);
+        DesktopServices::setShell(nullptr);
+        DesktopServices::setWallpaper(nullptr);
+    }
+    QString gazo(const QString& name = {}) const
+    {
+        return dir.file("app/GAZO") + (name.isEmpty() ? "" : "/" + name);
+    }
+    void setList(const QStringList& items, int selected)
+    {
+        form.ListBox1->blockSignals(true); // no page display: only the hand-off is under test
+        form.ListBox1->setItems(items);
+        form.ListBox1->setItemIndex(selected);
+        form.ListBox1->blockSignals(false);
+    }
+
+    ScratchDir dir;
+    Dialogs dialogs;
+    FakeClipboard clipboard;
+    FakeFileDialog fileDialog;
+    FakeShell shell;
+    FakeWallpaper wallpaper;
+    TForm1 form;
+};
+
+} // namespace
+
+TEST_F(ExportCommands, OpenWithProgramWritesTheBmpAndOpensItsFullPath)
+{
+    for (QAction* route : { (QAction*)nullptr, form.pmnGamenkanren }) {
+        SCOPED_TRACE(route ? "menu" : "button");
+        route ? route->trigger() : form.btnKanren->click();
+        const QString path = gazo(QStringLiteral("関連付け用画像ファイル.bmp"));
+        EXPECT_EQ(QImageReader(path).format(), "bmp");
+        EXPECT_EQ(opaque(QImage(path)), opaque(spread()));
+        EXPECT_EQ(shell.opened.value(shell.opened.size() - 1), path);
+        EXPECT_TRUE(QFileInfo(shell.opened.last()).isAbsolute());
+    }
+    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_F(ExportCommands, WallpaperAsksFirstAndNoWritesNothing)
+{
+    dialogs.answers = { QMessageBox::No };
+    form.btnKabegami->click();
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("この画像を壁紙にセットしますが，いいですか？"));
+    EXPECT_EQ(dialogs.boxes[0].buttons, int(QMessageBox::Yes | QMessageBox::No));
+    EXPECT_EQ(dialogs.boxes[0].defaultButton, int(QMessageBox::No));
+    EXPECT_FALSE(QFileInfo::exists(gazo()));
+    EXPECT_TRUE(wallpaper.set.isEmpty());
+
+    dialogs.answers = { QMessageBox::Yes };
+    form.pmnKabegami->trigger();
+    const QString path = gazo(QStringLiteral("壁紙用画像ファイル.bmp"));
+    EXPECT_EQ(QImageReader(path).format(), "bmp");
+    EXPECT_EQ(opaque(QImage(path)), opaque(spread()));
+    EXPECT_EQ(wallpaper.set, QStringList { path });
+}
+
+TEST_F(ExportCommands, CopyPutsThePictureOnTheClipboardBeforeTheMessage)
+{
+    form.btnCopy->click();
+    ASSERT_EQ(clipboard.images.size(), 1);
+    EXPECT_EQ(clipboard.images[0], spread());
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("画像をクリップボードへコピーしました"));
+    EXPECT_EQ(dialogs.boxes[0].buttons, int(QMessageBox::Ok));
+    EXPECT_EQ(dialogs.clipboardCountAtBox, QList<int> { 1 });
+
+    Services::setClipboard(nullptr); // not offered: nothing happens, nothing is shown
+    form.pmnCopy->trigger();
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(gazo()));
+}
+
+TEST_F(ExportCommands, SaveProposesTheNameAndWritesTheFormatOfTheExtension)
+{
+    struct Row {
+        const char* shown;
+        const char* proposal;
+        const char* file;
+        QByteArray format;
+    } rows[] = {
+        { "p001.jpg", "SAVE_p001", "a.png", "png" },
+        { "a.b.c.png", "SAVE_a.b.c", "b.jpg", "jpeg" },
+        { "noext", "SAVE_noext", "c.bmp", "bmp" },
+        { "", "SAVE_", "d.PNG", "png" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        form.edFilmei->setText(QString::fromUtf8(row.shown));
+        fileDialog.answerPath = dir.file(QString::fromUtf8(row.file));
+        form.btnSave->click();
+        ASSERT_FALSE(fileDialog.saveRequests.isEmpty());
+        EXPECT_EQ(fileDialog.saveRequests.last().fileName, QString::fromUtf8(row.proposal));
+        EXPECT_EQ(fileDialog.saveRequests.last().defaultExtension, "jpg");
+        EXPECT_EQ(QImageReader(fileDialog.answerPath).format(), row.format);
+        const QImage saved = opaque(QImage(fileDialog.answerPath));
+        ASSERT_EQ(saved.size(), spread().size());
+        if (row.format != "jpeg")
+            EXPECT_EQ(saved, opaque(spread()));
+    }
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_F(ExportCommands, UnknownSaveExtensionReportsItAndCancelWritesNothing)
+{
+    fileDialog.answerPath = dir.file("out.gif");
+    form.pmnSave->trigger();
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(".gif")) << dialogs.boxes[0].text.toStdString();
+
+    fileDialog.answerPath.clear(); // cancelled
+    form.btnSave->click();
+    EXPECT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ExportCommands, FolderListEntryOpensItselfAndEmptyListDoesNothing)
+{
+    form.pmnKanren->trigger(); // empty list
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+
+    const QStringList items
+        = { dir.file("book/p001.jpg"), dir.file("book/p002.jpg"), dir.file("book/p003.jpg") };
+    for (int kind : { kFolder, kFileAndFolder }) {
+        SCOPED_TRACE(kind);
+        form.st.filOrZip = kind;
+        setList(items, 1);
+        form.st.gazoBan = 0;
+        form.pmnKanren->trigger();
+        EXPECT_EQ(shell.opened.last(), items[1]);
+        EXPECT_EQ(form.st.gazoBan, 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(gazo()));
+}
