@@ -2,3 +2,6 @@
 duofolio_add_test(gui_display_viewer GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/ImageViewerTest.cpp
     LIBS duofolio_ui)
+duofolio_add_test(gui_display_commands GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/DisplayCommandsTest.cpp
+    LIBS duofolio_ui)

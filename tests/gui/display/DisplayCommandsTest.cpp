@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: MIT
+#include "display/ImageViewer.h"
+#include "display/StatusText.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestSupport.h"
+#include "ui/ImageListBox.h"
+#include "ui/TForm1.h"
+#include "ui/TrackBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+using namespace duofolio;
+using duofolio::test::ScratchDir;
+
+namespace {
+
+struct Page {
+    const char* name;
+    QSize size;
+    QRgb colour;
+};
+// p0 red 60 x 80, p1 blue 50 x 100, p2 green 40 x 30.
+const Page kPages[] = {
+    { "p0.png", { 60, 80 }, qRgb(255, 0, 0) },
+    { "p1.png", { 50, 100 }, qRgb(0, 0, 255) },
+    { "p2.png", { 40, 30 }, qRgb(0, 255, 0) },
+};
+
+enum class Source { Folder, Zip };
+
+class DisplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.st.pageMode = kModeR;
+        form.st.pageStep = 2;
+        form.st.habaTaka = kArrangeW;
+        form.st.appDir = dir.file("app");
+        for (const Page& p : kPages)
+            test::writeImage(dir.file(QStringLiteral("book/") + p.name), p.size.width(), p.size.height(),
+                QColor(p.colour));
+        test::writeBytes(dir.file("book/broken.png"), "not a picture");
+        QProcess zip;
+        zip.setWorkingDirectory(dir.path());
+        zip.start("zip", { "-q", "-r", "book.zip", "book" });
+        ASSERT_TRUE(zip.waitForFinished()) << "zip";
+        ASSERT_EQ(zip.exitCode(), 0);
+    }
+
+    // Builds a list as the open commands do; nothing is selected yet.
+    void open(Source source, const QStringList& names)
+    {
+        QStringList items;
+        for (const QString& name : names)
+            items << (source == Source::Zip ? "book/" + name : dir.file("book/" + name));
+        form.st.filOrZip = source == Source::Zip ? kZipArchive : kFolder;
+        form.st.folMei = dir.file("book");
+        form.st.FZFilMei = source == Source::Zip ? dir.file("book.zip") : dir.file("book");
+        form.ListBox1->setItems(items);
+        form.tbrPage->setMax(std::max(0, int(items.size()) - 1));
+    }
+
+    void openPages(Source source) { open(source, { "p0.png", "p1.png", "p2.png" }); }
+    void select(int index) { form.ListBox1->setItemIndex(index); }
+
+    // The spread shows `left` at the left edge and `right` beside it, both from the top.
+    void expectSpread(const Page& left, const Page* right)
+    {
+        const QImage& shown = form.ImageViewer1->bitmap();
+        const QSize size = right ? QSize(left.size.width() + right->size.width(),
+                               std::max(left.size.height(), right->size.height()))
+                                 : left.size;
+        ASSERT_EQ(shown.size(), size);
+        EXPECT_EQ(shown.pixel(1, 1), left.colour);
+        if (right)
+            EXPECT_EQ(shown.pixel(left.size.width() + 1, 1), right->colour);
+    }
+
+    int leftoverCopies() const
+    {
+        int n = 0;
+        for (QDirIterator it(dir.file("app/temp"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+             it.next())
+            ++n;
+        return n;
+    }
+
+    ScratchDir dir;
+    test::RecordingDialogs dialogs;
+    TForm1 form;
+};
+
+} // namespace
+
+TEST_F(DisplayTest, PagePairAndStatusRowInEveryModeForFolderAndZipLists)
+{
+    const struct {
+        int mode, selected;
+        int left, right; // page indexes; right -1 for a single page
+        int sizeOf; // page whose size the label shows
+    } rows[] = {
+        { kModeR, 0, 1, 0, 0 },
+        { kModeR, 2, 0, 2, 2 }, // the last page pairs with the first
+        { kModeL, 0, 0, 1, 1 }, // the size label shows the following page
+        { kModeL, 2, 2, 0, 0 },
+        { kModeT, 1, 1, -1, 1 },
+    };
+    for (Source source : { Source::Folder, Source::Zip }) {
+        openPages(source);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << (source == Source::Zip ? "zip" : "folder") << " mode "
+                                            << row.mode << " page " << row.selected);
+            form.st.pageMode = row.mode;
+            form.lblCaption->setText("before");
+            form.edFilmei->setText("before");
+            form.lblFilSaiz->setText("before");
+            select(-1);
+            select(row.selected);
+
+            expectSpread(kPages[row.left], row.right >= 0 ? &kPages[row.right] : nullptr);
+            EXPECT_EQ(form.st.gazoBan, row.selected);
+            EXPECT_EQ(form.lblGazoban->text(), QString::number(row.selected + 1) + "枚目");
+            EXPECT_EQ(form.tbrPage->value(), row.selected);
+            EXPECT_EQ(form.tbrPage->tag(), 0);
+            EXPECT_EQ(form.lblBairitu->text(), "倍率=1");
+            const QString item = form.ListBox1->item(row.selected);
+            if (source == Source::Folder && row.mode == kModeT) {
+                // The folder display of a single page changes the picture only.
+                EXPECT_EQ(form.lblCaption->text(), "before");
+                EXPECT_EQ(form.edFilmei->text(), "before");
+                EXPECT_EQ(form.lblFilSaiz->text(), "before");
+                continue;
+            }
+            EXPECT_EQ(
+                form.lblCaption->text(), source == Source::Zip ? dir.file("book.zip") : dir.file("book"));
+            EXPECT_EQ(form.edFilmei->text(), QString::fromLatin1(kPages[row.selected].name));
+            EXPECT_EQ(form.edFilmei->toolTip(), item);
+            EXPECT_EQ(form.lblFilSaiz->text(), pictureSizeText(kPages[row.sizeOf].size));
+        }
+    }
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_EQ(leftoverCopies(), 0) << "every temporary copy is deleted after loading";
+}
+
+TEST_F(DisplayTest, ASingleEntryListShowsItsPageTwice)
+{
+    for (Source source : { Source::Folder, Source::Zip }) {
+        for (int mode : { int(kModeR), int(kModeL) }) {
+            SCOPED_TRACE(
+                testing::Message() << (source == Source::Zip ? "zip" : "folder") << " mode " << mode);
+            form.st.pageMode = mode;
+            open(source, { "p1.png" });
+            select(0);
+            expectSpread(kPages[1], &kPages[1]);
+        }
+    }
+}
+
+TEST_F(DisplayTest, AFailingPageIsReportedOnSelectionAndSilentOnResize)
+{
+    for (Source source : { Source::Folder, Source::Zip }) {
+        SCOPED_TRACE(source == Source::Zip ? "zip" : "folder");
+        dialogs.boxes.clear();
+        open(source, { "p0.png", "broken.png", "p2.png" });
+        select(2);
+        const qint64 shownKey = form.ImageViewer1->bitmap().cacheKey();
+        const QString caption = form.lblCaption->text();
+
+        select(1); // the pair (1, 2) holds the broken page
+        ASSERT_EQ(dialogs.boxes.size(), 1);
+        EXPECT_TRUE(dialogs.boxes[0].text.contains(
+            source == Source::Zip ? "book/broken.png" : dir.file("book/broken.png")))
+            << dialogs.boxes[0].text.toStdString();
+        EXPECT_EQ(form.st.gazoBan, 1);
+        EXPECT_EQ(form.ListBox1->itemIndex(), 1);
+        EXPECT_EQ(form.ImageViewer1->bitmap().cacheKey(), shownKey) << "the viewer keeps its picture";
+        EXPECT_EQ(form.lblGazoban->text(), "3枚目");
+        EXPECT_EQ(form.tbrPage->value(), 2);
+        EXPECT_EQ(form.lblCaption->text(), caption);
+
+        form.pnlRResized();
+        EXPECT_EQ(dialogs.boxes.size(), 1) << "a resize drops the error silently";
+    }
+    EXPECT_EQ(leftoverCopies(), 0);
+}
+
+TEST_F(DisplayTest, EmptyListDisplaysNothingButModesStillSwitch)
+{
+    form.ListBox1->setItems({});
+    form.gazoHyojFromList();
+    EXPECT_TRUE(form.ImageViewer1->bitmap().isNull());
+    form.rightOnOff();
+    form.fitHabaTaka();
+    EXPECT_EQ(form.st.pageMode, kModeL);
+    EXPECT_EQ(form.btnRight->text(), "L");
+    EXPECT_EQ(form.st.habaTaka, kArrangeH);
+    EXPECT_EQ(form.btnHaTa->text(), "H");
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_F(DisplayTest, ModeCycleAndArrangementRedisplayTheSamePage)
+{
+    openPages(Source::Folder);
+    select(0);
+    const struct {
+        const char* text;
+        int step;
+        int left, right;
+    } cycle[] = { { "L", 2, 0, 1 }, { "T", 1, 0, -1 }, { "R", 2, 1, 0 } };
+    for (const auto& c : cycle) {
+        SCOPED_TRACE(c.text);
+        form.acRightOnOff->trigger();
+        EXPECT_EQ(form.btnRight->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(form.st.pageStep, c.step);
+        EXPECT_EQ(form.ListBox1->itemIndex(), 0);
+        expectSpread(kPages[c.left], c.right >= 0 ? &kPages[c.right] : nullptr);
+    }
+
+    form.acFitHabaTaka->trigger(); // H: the 80-high p0 grows to 100, 75 wide, beside p1
+    EXPECT_EQ(form.btnHaTa->text(), "H");
+    EXPECT_EQ(form.ImageViewer1->bitmap().size(), QSize(125, 100));
+    EXPECT_EQ(form.ImageViewer1->bitmap().pixel(120, 95), kPages[0].colour);
+    form.acFitHabaTaka->trigger();
+    EXPECT_EQ(form.btnHaTa->text(), "W");
+    expectSpread(kPages[1], &kPages[0]);
+}
+
+namespace {
+
+class ZoomTest : public DisplayTest {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        ImageViewer* viewer = form.ImageViewer1;
+        viewer->setFrameShape(QFrame::NoFrame);
+        viewer->resize(200, 150);
+        QResizeEvent resize(viewer->size(), QSize());
+        QApplication::sendEvent(viewer, &resize);
+        QImage picture(400, 150, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        viewer->setBitmap(picture);
+        form.tbrBairitu->setValue(1.0);
+    }
+    float scale() const { return form.ImageViewer1->bitmapScale(); }
+};
+
+} // namespace
+
+TEST_F(ZoomTest, SliderAndMiddleClickSetTheScaleAndClearFit)
+{
+    form.st.fitOn = true;
+    form.acFitOnOff->setText("F");
+    form.tbrBairitu->setValue(2.5); // a drag or a bracket key
+    EXPECT_EQ(scale(), 2.5f);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=2.5");
+    EXPECT_FALSE(form.st.fitOn);
+    EXPECT_EQ(form.btnFit->text(), "N");
+
+    // The slider already stands at 1 while Ctrl + wheel changed the scale and fit is on.
+    form.tbrBairitu->setValue(1.0);
+    form.ImageViewer1->setBitmapScale(3.0f);
+    form.st.fitOn = true;
+    form.acFitOnOff->setText("F");
+    form.tbrBairituMouseDown(Qt::LeftButton, Qt::NoModifier, 5, 5);
+    EXPECT_EQ(scale(), 3.0f) << "only the middle button resets";
+    form.tbrBairituMouseDown(Qt::MiddleButton, Qt::NoModifier, 5, 5);
+    EXPECT_EQ(scale(), 1.0f);
+    EXPECT_EQ(form.tbrBairitu->value(), 1.0);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=1");
+    EXPECT_FALSE(form.st.fitOn);
+    EXPECT_EQ(form.btnFit->text(), "N");
+}
+
+TEST_F(ZoomTest, FitSwitchLeavesSliderAndLabelAlone)
+{
+    form.tbrBairitu->setValue(2.0);
+    form.lblBairitu->setText("倍率=2");
+    form.acFitOnOff->trigger();
+    EXPECT_TRUE(form.st.fitOn);
+    EXPECT_EQ(form.btnFit->text(), "F");
+    EXPECT_EQ(scale(), 0.5f); // 400 x 150 into 200 x 150
+    EXPECT_EQ(form.tbrBairitu->value(), 2.0);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=2");
+
+    form.acFitOnOff->trigger();
+    EXPECT_FALSE(form.st.fitOn);
+    EXPECT_EQ(form.btnFit->text(), "N");
+    EXPECT_EQ(scale(), 1.0f);
+    EXPECT_EQ(form.tbrBairitu->value(), 2.0);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=2");
+}
+
+TEST_F(ZoomTest, EveryDisplayWithFitOnFitsAndRefreshesTheLabel)
+{
+    form.fitOnOff();
+    form.ImageViewer1->resize(55, 50);
+    QResizeEvent resize(QSize(55, 50), QSize());
+    QApplication::sendEvent(form.ImageViewer1, &resize);
+    openPages(Source::Folder);
+    select(0); // 110 x 100 into 55 x 50
+    EXPECT_EQ(scale(), 0.5f);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=0.5");
+    form.st.pageMode = kModeT;
+    select(2); // 40 x 30 fits: never enlarged
+    EXPECT_EQ(scale(), 1.0f);
+    EXPECT_EQ(form.lblBairitu->text(), "倍率=1");
+}
+
+TEST_F(ZoomTest, LeftDragPansUntilAnyButtonIsReleased)
+{
+    QImage big(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::gray);
+    form.ImageViewer1->setBitmap(big);
+    form.ImageViewer1->setBitmapScale(2.0f);
+    form.ImageViewer1->setBitmapScale(1.0f); // centred
+    QScrollBar* h = form.ImageViewer1->horizontalScrollBar();
+    QScrollBar* v = form.ImageViewer1->verticalScrollBar();
+    const int h0 = h->value(), v0 = v->value();
+
+    form.ImageViewer1MouseDown(Qt::RightButton, Qt::NoModifier, 50, 50);
+    form.ImageViewer1MouseMove(Qt::NoModifier, 10, 10);
+    EXPECT_EQ(h->value(), h0) << "the right button does not pan";
+
+    form.ImageViewer1MouseDown(Qt::LeftButton, Qt::NoModifier, 50, 50);
+    form.ImageViewer1MouseMove(Qt::NoModifier, 60, 45); // pointer right 10, up 5
+    EXPECT_EQ(h->value(), h0 - 10);
+    EXPECT_EQ(v->value(), v0 + 5);
+    form.ImageViewer1MouseMove(Qt::NoModifier, 70, 45);
+    EXPECT_EQ(h->value(), h0 - 20);
+    form.ImageViewer1MouseUp(Qt::RightButton, Qt::NoModifier, 70, 45);
+    form.ImageViewer1MouseMove(Qt::NoModifier, 200, 200);
+    EXPECT_EQ(h->value(), h0 - 20);
+    EXPECT_FALSE(form.st.dragging);
+}
