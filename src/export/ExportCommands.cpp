@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The main window's export routines: save, copy, wallpaper, open with the associated program,
 // and the hand-off of the selected list entry.
+#include "catalogue/ZipReader.h"
 #include "display/ImageViewer.h"
 #include "export/PictureFile.h"
 #include "export/SaveName.h"
 #include "export/ZipHandOff.h"
 #include "platform/DesktopServices.h"
-#include "setup/Error.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
@@ -92,9 +92,19 @@ void TForm1::listIpanKanrenOpen(int ban)
     openWithShell(ListBox1->item(ban));
 }
 
-void TForm1::listZipKanrenOpen(int, const QString& ofilmei)
+void TForm1::listZipKanrenOpen(int ban, const QString& ofilmei)
 {
-    throw Error(QStringLiteral("ZIP の項目を開けません: %1").arg(ofilmei));
+    ZipReader reader; // closed when it goes, also on failure
+    reader.open(ofilmei);
+    const QString entryName = ListBox1->item(ban);
+    const QString folder = gazoFolder(st.appDir);
+    makeFolder(folder);
+    const QString target = zipHandOffPath(folder, entryName);
+    {
+        const std::unique_ptr<QIODevice> stream = reader.openStream(entryName);
+        copyStreamToFile(*stream, target);
+    }
+    openWithShell(target);
 }
 
 void TForm1::btnSaveClick()

@@ -241,3 +241,36 @@ TEST_F(ExportCommands, FolderListEntryOpensItselfAndEmptyListDoesNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(gazo()));
 }
+
+TEST_F(ExportCommands, ZipEntryIsHandedOffByteForByte)
+{
+    QByteArray bytes(1536 * 1024 + 77, Qt::Uninitialized); // more than one buffer's worth
+    QRandomGenerator rng(3);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 7 == 0 ? rng.generate() : i / 4096); // compressible, not uniform
+    test::writeBytes(dir.file("src/vol1/p001.jpg"), "first");
+    test::writeBytes(dir.file("src/vol1/p002.png"), bytes);
+    const QString zip = dir.file("book.zip");
+    QProcess zipper;
+    zipper.setWorkingDirectory(dir.file("src"));
+    zipper.start("zip", { "-q", "-r", zip, "vol1/p001.jpg", "vol1/p002.png" });
+    ASSERT_TRUE(zipper.waitForFinished(30000));
+    ASSERT_EQ(zipper.exitCode(), 0);
+
+    test::writeBytes(gazo(QStringLiteral("ZIP関連付け用画像ファイル.png")), QByteArray(3 << 20, 'x'));
+    form.st.filOrZip = kZipArchive;
+    form.st.FZFilMei = zip;
+    setList({ "vol1/p001.jpg", "vol1/p002.png" }, 1);
+    form.pmnKanren->trigger();
+    const QString target = gazo(QStringLiteral("ZIP関連付け用画像ファイル.png"));
+    EXPECT_EQ(shell.opened, QStringList { target });
+    EXPECT_TRUE(readAll(target) == bytes);
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+
+    // A missing archive: the error is shown and the shell is not called.
+    form.st.FZFilMei = dir.file("gone.zip");
+    form.pmnKanren->trigger();
+    EXPECT_EQ(shell.opened.size(), 1);
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+}
