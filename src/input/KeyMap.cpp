@@ -158,6 +158,10 @@ void TForm1::installKeyMap()
 {
     for (QObject* control : std::initializer_list<QObject*> { ListBox1, btnKanren, btnThumb, btnListView })
         control->installEventFilter(this);
+    // No control has the focus at start: the window keeps it itself until a control is clicked
+    // or reached with Tab (otherwise activation would focus the first button, and Space or
+    // Enter would click it).
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

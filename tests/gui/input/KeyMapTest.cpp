@@ -7,6 +7,7 @@
 #include "ui/TrackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -247,6 +248,23 @@ TEST_F(KeyMapEdges, ArrowsUseThePageStepOfTheMode)
     press(form.get(), Qt::Key_PageDown, kNone, "");
     press(form->ListBox1, Qt::Key_PageUp, kNone, "");
     EXPECT_EQ(form->ListBox1->itemIndex(), -1);
+}
+
+TEST_F(KeyMapEdges, NoControlHasTheFocusWhenTheWindowFirstComesUp)
+{
+    form->exePath = dir.file("duofolio"); // settings and work folders in the scratch folder
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), form.get());
+    // Space therefore switches the slideshow instead of clicking a toolbar button.
+    const Seen before = seen();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+    Seen expected = before;
+    expected.slide = !before.slide;
+    EXPECT_EQ(seen(), expected);
+    form->Switch1->setChecked(false);
+    form->hide();
 }
 
 } // namespace
