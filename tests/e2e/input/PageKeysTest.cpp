@@ -66,6 +66,22 @@ void typeKey(const QString& window, const QString& key)
     runTool(QStringLiteral("xdotool"), { QStringLiteral("key"), key });
 }
 
+// Turns the wheel once over the middle of the picture, towards the user, with the modifier
+// keys (xdotool names) held.
+void wheelTowardsUser(const QString& window, const QStringList& held)
+{
+    const QImage shot = screenshot(window);
+    const QPoint middle = QRect(QPoint(160, 30), QPoint(shot.width() - 10, shot.height() - 57)).center();
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(middle.x()),
+            QString::number(middle.y()) });
+    for (const QString& key : held)
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("keydown"), key });
+    runTool(QStringLiteral("xdotool"), { QStringLiteral("click"), QStringLiteral("5") });
+    for (const QString& key : held)
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("keyup"), key });
+}
+
 class PageKeys : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,6 +116,10 @@ protected:
         SCOPED_TRACE(key.toStdString());
         if (!key.isEmpty())
             typeKey(window, key);
+        expectShown(expected);
+    }
+    void expectShown(std::pair<int, int> expected)
+    {
         std::pair<int, int> now;
         waitUntil([&] { return (now = shownPages()) == expected; }, 10000);
         saveScreenshot(shot, QStringLiteral("page-keys-%1").arg(++step));
@@ -147,6 +167,31 @@ TEST_F(PageKeys, WidthAndHeightKeysSwitchTheArrangement)
     typeKey(window, "h");
     waitUntil([&] { return shownPages() == std::pair(4, 3) && heightRatio() < 0.92; }, 10000);
     EXPECT_NEAR(heightRatio(), 700.0 / 800.0, 0.03);
+}
+
+TEST_F(PageKeys, WheelTurnsBySpreadWithOrWithoutShift)
+{
+    pressAndExpect("f", { 2, 1 });
+    {
+        SCOPED_TRACE("wheel");
+        wheelTowardsUser(window, {});
+        expectShown({ 4, 3 });
+    }
+    {
+        SCOPED_TRACE("Shift+wheel");
+        wheelTowardsUser(window, { "shift" });
+        expectShown({ 6, 5 });
+    }
+}
+
+// On X11, Qt reports a vertical wheel turned with Alt held as a horizontal one; the picture's
+// wheel handler reads only the vertical delta, so Alt + wheel does not turn yet. Enable this
+// once the wheel events pass the delta of either axis.
+TEST_F(PageKeys, DISABLED_AltWheelTurnsByOneImage)
+{
+    pressAndExpect("f", { 2, 1 });
+    wheelTowardsUser(window, { "alt" });
+    expectShown({ 3, 2 });
 }
 
 } // namespace
