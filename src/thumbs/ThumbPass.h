@@ -13,7 +13,8 @@ namespace duofolio {
 
 // Runs the thumbnail strip's draw passes. A pass decodes its slots on worker threads and hands
 // only finished pictures to the thread that owns this object (the UI thread), one queued call
-// per slot, so the window keeps answering during a pass.
+// per slot, so the window keeps answering during a pass. The pool's threads run at a lower
+// scheduling priority than the UI thread.
 //
 // A newer pass supersedes an older one: the older pass's loads that have not started are
 // skipped, and pictures of loads already running are dropped when they arrive, so only the
