@@ -41,9 +41,14 @@ PagePictures loadPair(const ImageListBox& list, const PagePair& pair,
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
 {
-    bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
-    if (bmapZ.isNull())
+    const SpreadGeometry geometry = spreadGeometry(bmapR.size(), bmapL.size(), st.pageMode, st.habaTaka);
+    if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
+    checkSpreadSize(geometry); // too large: the error leaves the picture shown
+    // The shown spread's memory is free for the new one: a turn of the page then needs room
+    // for the pages and one spread, not two.
+    ImageViewer1->releaseBitmap();
+    bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
     ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
     if (st.fitOn) {
         ImageViewer1->bestFit();

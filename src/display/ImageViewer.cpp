@@ -31,6 +31,12 @@ void ImageViewer::setBitmap(const QImage& image)
     viewport()->update();
 }
 
+void ImageViewer::releaseBitmap()
+{
+    mBitmap = QImage();
+    mReduced = QImage();
+}
+
 void ImageViewer::setBitmapScale(float scale)
 {
     scale = std::clamp(scale, kMinScale, kMaxScale);

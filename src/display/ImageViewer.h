@@ -25,6 +25,9 @@ public:
     const QImage& bitmap() const { return mBitmap; }
     // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position.
     void setBitmap(const QImage& image);
+    // Lets go of the picture's memory ahead of setBitmap(), keeping scale and scroll position;
+    // nothing is painted until the next picture is set.
+    void releaseBitmap();
     float bitmapScale() const { return mScale; }
     void setBitmapScale(float scale);
     // Fits the whole picture into the view when it is larger; otherwise scale 1.

@@ -90,22 +90,26 @@ SpreadGeometry spreadGeometry(QSize right, QSize left, int pageMode, int habaTak
     return g;
 }
 
+void checkSpreadSize(const SpreadGeometry& g)
+{
+    if (g.width > kMaxSpreadSide || g.height > kMaxSpreadSide
+        || qint64(g.width) * g.height > kMaxSpreadPixels)
+        throw Error(QStringLiteral("見開き画像が大きすぎます: %1 x %2 ピクセル").arg(g.width).arg(g.height));
+}
+
 QImage composeSpread(const QImage& right, const QImage& left, int pageMode, int habaTaka)
 {
     const SpreadGeometry g = spreadGeometry(right.size(), left.size(), pageMode, habaTaka);
     if (g.width <= 0 || g.height <= 0)
         return {};
-    const auto tooLarge = [&g] {
-        return Error(QStringLiteral("見開き画像が大きすぎます: %1 x %2 ピクセル").arg(g.width).arg(g.height));
-    };
-    if (g.width > kMaxSpreadSide || g.height > kMaxSpreadSide
-        || qint64(g.width) * g.height > kMaxSpreadPixels)
-        throw tooLarge();
+    checkSpreadSize(g);
 
     // Not zero-filled here: the pages and the strips cleared below cover every pixel.
     QImage spread(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
     if (spread.isNull())
-        throw tooLarge();
+        throw Error(QStringLiteral("見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
+                        .arg(g.width)
+                        .arg(g.height));
 
     const QImage r = g.drawRight ? premultiplied(right) : QImage();
     const QImage l = g.drawLeft ? premultiplied(left) : QImage();

@@ -30,6 +30,10 @@ struct SpreadGeometry {
 // page (no pixels) is left out rather than scaled, so its zero height never divides.
 SpreadGeometry spreadGeometry(QSize right, QSize left, int pageMode, int habaTaka);
 
+// Throws duofolio::Error naming the size when a spread of this geometry is too large for one
+// picture (more than kMaxSpreadPixels, or a side over kMaxSpreadSide).
+void checkSpreadSize(const SpreadGeometry& geometry);
+
 // Composes the spread as an ARGB32 premultiplied picture: pages aligned at the top, the
 // shorter page's strip left fully transparent, enlarged pages resampled smoothly. Throws
 // duofolio::Error naming the size when the spread is too large for one picture.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/ImageViewer.h"
 #include "display/StatusText.h"
+#include "setup/Error.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"
@@ -341,4 +342,24 @@ TEST_F(ZoomTest, LeftDragPansUntilAnyButtonIsReleased)
     form.ImageViewer1MouseMove(Qt::NoModifier, 200, 200);
     EXPECT_EQ(h->value(), h0 - 20);
     EXPECT_FALSE(form.st.dragging);
+}
+
+TEST_F(DisplayTest, ASpreadTooLargeIsAnErrorAndTheViewerKeepsItsPicture)
+{
+    openPages(Source::Folder);
+    select(0);
+    const qint64 shownKey = form.ImageViewer1->bitmap().cacheKey();
+    form.st.habaTaka = kArrangeH;
+    QImage tall(10, 20000, QImage::Format_ARGB32_Premultiplied),
+        flat(20000, 1, QImage::Format_ARGB32_Premultiplied);
+    tall.fill(Qt::red);
+    flat.fill(Qt::blue);
+    QImage spread;
+    try {
+        form.myBitmapZdraw(tall, flat, spread);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("400000010 x 20000")) << e.message().toStdString();
+    }
+    EXPECT_EQ(form.ImageViewer1->bitmap().cacheKey(), shownKey);
 }
