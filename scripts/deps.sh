@@ -7,7 +7,7 @@ DUOFOLIO_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool xdg-utils imagemagick
     fonts-ipafont-gothic
-    zip unzip p7zip-full
+    zip unzip p7zip-full desktop-file-utils
 )
 
 duofolio_install_packages() {
