@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFuture>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,19 +18,51 @@
 namespace duofolio {
 
 namespace {
-// Entries up to this size are decoded ahead on the pool; larger ones stream to disk in turn.
-constexpr uint64_t kDecodeAheadLimit = 64ull * 1024 * 1024;
 
-struct Decoded {
-    QByteArray bytes;
+struct Copied {
+    QString path;
     QString error;
 };
 
-struct Job {
-    int index = 0; // the entry that the name lookup finds
-    bool ahead = false;
-    QFuture<Decoded> future;
-};
+// Copies can be written out of order when no two entries share a copy path and no copy's
+// path is a folder on another's way (a file "a" and a file "a/b"): then the order of the
+// writes cannot change what is written.
+bool copiesAreIndependent(const ZipReader& reader, const QString& tempFolder)
+{
+    QSet<QString> files, folders;
+    for (int i = 0; i < reader.count(); ++i) {
+        const QString& name = reader.name(i);
+        if (reader.indexOf(name) != i)
+            return false; // the lookup would extract an earlier entry of the same name
+        QStringList parts;
+        try {
+            parts = EntryExtractor::safeParts(name);
+        } catch (const Error&) {
+            return false;
+        }
+        const bool folder = name.endsWith(u'/') || name.endsWith(u'\\');
+        QString path = tempFolder;
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            path += u'/' + parts[p];
+            if (p + 1 < parts.size() || folder)
+                folders.insert(path);
+            else if (files.contains(path))
+                return false;
+            else
+                files.insert(path);
+        }
+    }
+    for (const QString& file : std::as_const(files))
+        if (folders.contains(file))
+            return false;
+    return true;
+}
+
+void removeCopy(const QString& path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+}
+
 } // namespace
 
 QString ZipCatalogue::extensionOf(const QString& name)
@@ -60,60 +93,56 @@ CatalogueResult ZipCatalogue::build(const QString& archivePath, const QString& t
         return result;
     }
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    const size_t inFlight = size_t(pool.maxThreadCount()) * 2;
-    std::deque<Job> jobs;
-    int submitted = 0;
     const int count = reader.count();
-    auto submit = [&] {
-        while (submitted < count && jobs.size() < inFlight) {
-            Job job;
-            job.index = reader.indexOf(reader.name(submitted++));
-            const ZipEntry& entry = reader.entry(job.index);
-            job.ahead = !entry.isFolder() && entry.size <= kDecodeAheadLimit;
-            if (job.ahead) {
-                job.future = QtConcurrent::run(&pool, [&reader, index = job.index] {
-                    Decoded d;
-                    try {
-                        d.bytes = reader.readAll(index);
-                    } catch (const Error& e) {
-                        d.error = e.message();
-                    }
-                    return d;
-                });
-            }
-            jobs.push_back(std::move(job));
+    // Takes entry i's outcome in archive order; false stops the build.
+    auto record = [&](int i, const Copied& copied) {
+        if (!copied.error.isEmpty()) {
+            result.error = copied.error;
+            return false;
         }
+        if (isImageName(reader.name(i)))
+            result.items.append(reader.name(i));
+        result.lastCopyPath = copied.path;
+        removeCopy(copied.path); // fails for a folder entry: the folder stays
+        return true;
+    };
+    auto copy = [&reader, &tempFolder](int i) {
+        Copied copied;
+        try {
+            copied.path = EntryExtractor::extract(reader, reader.find(reader.name(i)), tempFolder);
+        } catch (const Error& e) {
+            copied.error = e.message();
+        }
+        return copied;
     };
 
-    for (int i = 0; i < count; ++i) {
-        submit();
-        Job job = std::move(jobs.front());
-        jobs.pop_front();
-        const QString& name = reader.name(i);
-        try {
-            QString path;
-            if (job.ahead) {
-                Decoded d = job.future.takeResult();
-                if (!d.error.isEmpty())
-                    throw Error(d.error);
-                path = EntryExtractor::write(name, d.bytes, tempFolder);
-            } else {
-                path = EntryExtractor::extract(reader, job.index, tempFolder);
-            }
-            if (isImageName(name))
-                result.items.append(name);
-            result.lastCopyPath = path;
-            ::unlink(QFile::encodeName(path).constData()); // fails for a folder entry: it stays
-        } catch (const Error& e) {
-            result.error = e.message();
-            break;
-        }
+    if (count < 2 || !copiesAreIndependent(reader, tempFolder)) {
+        for (int i = 0; i < count; ++i)
+            if (!record(i, copy(i)))
+                break;
+        return result;
     }
-    for (Job& job : jobs)
-        if (job.ahead)
-            job.future.waitForFinished();
+
+    // Entries are extracted on the pool, a few ahead of the one being recorded.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const size_t ahead = size_t(pool.maxThreadCount()) * 2;
+    std::deque<QFuture<Copied>> jobs;
+    int submitted = 0;
+    for (int i = 0; i < count; ++i) {
+        while (submitted < count && jobs.size() < ahead)
+            jobs.push_back(QtConcurrent::run(&pool, copy, submitted++));
+        const Copied copied = jobs.front().result();
+        jobs.pop_front();
+        if (!record(i, copied))
+            break;
+    }
+    // After a failure, the copies made ahead of it are removed again.
+    for (QFuture<Copied>& job : jobs) {
+        const Copied copied = job.result();
+        if (copied.error.isEmpty())
+            removeCopy(copied.path);
+    }
     return result;
 }
 

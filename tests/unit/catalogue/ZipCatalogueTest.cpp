@@ -129,3 +129,17 @@ TEST(ZipCatalogue, EmptyAndUnreadableArchives)
         EXPECT_TRUE(r.lastCopyPath.isEmpty());
     }
 }
+
+TEST(ZipCatalogue, EntriesWhoseCopiesMeetAreTakenInArchiveOrder)
+{
+    // A file "x" and later a folder "x/": in order, the file's copy is gone before the folder is
+    // made. Two names that differ only in case both take the first entry's data.
+    ScratchDir dir;
+    writeZip(dir.file("meet.zip"),
+        { { "x", "file" }, { "x/p.jpg", "page" }, { "dup.png", "one" }, { "DUP.png", "two", 8, 0, true } });
+    const QString temp = dir.file("temp");
+    const CatalogueResult result = ZipCatalogue::build(dir.file("meet.zip"), temp);
+    EXPECT_FALSE(result.failed()) << result.error.toStdString();
+    EXPECT_EQ(result.items, QStringList({ "x/p.jpg", "dup.png", "DUP.png" }));
+    EXPECT_EQ(filesBelow(temp), QStringList());
+}
