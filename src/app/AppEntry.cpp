@@ -2,6 +2,7 @@
 #include "app/AppEntry.h"
 
 #include "display/PageLoader.h"
+#include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Services.h"
 #include "platform/WindowRegistry.h"
@@ -65,6 +66,7 @@ int runViewer(char* programName, const QStringList& args)
     char* qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
     Services::installDefaults();
+    DesktopServices::installDefaults();
     configureImageLoading(); // before any worker thread loads a picture
 
     auto form1 = std::make_unique<TForm1>();
