@@ -122,7 +122,7 @@ void ImageViewer::paintEvent(QPaintEvent* event)
     const QPoint origin = pictureOrigin();
     const QRect exposed = event->rect();
 
-    if (mScale < 1.0f) {
+    if (mScale < kCachedReductionBelow) {
         const QImage& reduced = reducedBitmap();
         if (!reduced.isNull()) {
             const QRect part = exposed.translated(-origin).intersected(reduced.rect());

@@ -11,14 +11,16 @@ namespace duofolio {
 // re-centres the view on the middle of the picture. Best fit never enlarges.
 // Its own wheel scrolling and zooming are off, and so are its key bindings: the wheel, the
 // keys, the mouse buttons and drops go to the main window (the signals below).
-// Painting covers only the exposed part of the view. Below scale 1 it draws from a cached,
+// Painting covers only the exposed part of the view. Below scale 0.5 it draws from a cached,
 // area-averaged reduction of the picture, so fine detail does not alias and panning a large
-// reduced picture costs a plain copy.
+// reduced picture costs a plain copy; from 0.5 up, the smooth (bilinear) draw already takes
+// in every source pixel, and a cache would cost up to the picture's own size again.
 class ImageViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr float kMinScale = 0.01f;
     static constexpr float kMaxScale = 10.0f;
+    static constexpr float kCachedReductionBelow = 0.5f;
 
     explicit ImageViewer(QWidget* parent = nullptr);
 
@@ -65,7 +67,7 @@ private:
 
     QImage mBitmap;
     float mScale = 1.0f;
-    QImage mReduced; // mBitmap reduced to shownSize(), made on demand below scale 1
+    QImage mReduced; // mBitmap reduced to shownSize(), made on demand below scale 0.5
 };
 
 } // namespace duofolio

@@ -93,7 +93,7 @@ TEST_F(ImageViewerTest, BestFitShrinksLargePicturesAndNeverEnlarges)
         { { 400, 900 }, 1.0f / 3.0f },
         { { 200, 100 }, 1.0f },
         { { 400, 300 }, 1.0f },
-        { { 15360, 4320 }, 400.0f / 15360.0f },
+        { { 4000, 1000 }, 0.1f },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height());
