@@ -20,6 +20,7 @@
 #include "ui/TrackBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
@@ -142,6 +143,10 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, fl
 void TForm1::acListViewExecute()
 {
     st.listOn = !st.listOn;
+    // A hidden list gives the focus back to the window, not to the next control in the tab
+    // chain (a push button there would take Space and Enter as clicks).
+    if (!st.listOn && pnlLBX->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     pnlLBX->setVisible(st.listOn);
 }
 

@@ -41,6 +41,7 @@ void InputFixture::SetUp()
     Form3 = about.get();
     form = std::make_unique<TForm1>();
     Form1 = form.get();
+    form->exePath = dir.file("duofolio"); // settings and work folders in the scratch folder
 
     // The start values of the viewer.
     ViewerState& st = form->st;

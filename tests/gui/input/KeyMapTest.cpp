@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace duofolio;
@@ -136,7 +137,6 @@ protected:
         if (form->ListBox1->count() > 0)
             form->ListBox1->setItemIndex(4);
         form->tbrBairitu->setValue(3);
-        form->ImageViewer1->setBitmap(bigPicture()); // after the display of the selection
         form->ImageViewer1->setBitmapScale(1);
         form->st.fitOn = false;
         form->Switch1->setChecked(false);
@@ -199,6 +199,8 @@ TEST_P(KeyMap, EachBoundKeyActsExactlyOnce)
         SCOPED_TRACE(
             testing::Message() << focusName(GetParam()) << ": " << c.name << " -> " << ops.toStdString());
         reset();
+        if (ops.contains("bestfit"))
+            form->ImageViewer1->setBitmap(bigPicture()); // replaces the selection's small spread
         const Seen before = seen();
         press(target(), c.qtKey, c.modifiers, c.text);
         Seen expected = apply(before, ops == "-" ? QString() : ops, form->ListBox1->count() > 0);
@@ -252,7 +254,6 @@ TEST_F(KeyMapEdges, ArrowsUseThePageStepOfTheMode)
 
 TEST_F(KeyMapEdges, NoControlHasTheFocusWhenTheWindowFirstComesUp)
 {
-    form->exePath = dir.file("duofolio"); // settings and work folders in the scratch folder
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -264,6 +265,30 @@ TEST_F(KeyMapEdges, NoControlHasTheFocusWhenTheWindowFirstComesUp)
     expected.slide = !before.slide;
     EXPECT_EQ(seen(), expected);
     form->Switch1->setChecked(false);
+
+    // Hiding the focused list with V leaves no control focused either.
+    makeList(10, 4);
+    form->ListBox1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->ListBox1);
+    QTest::keyClick(form->windowHandle(), Qt::Key_V, Qt::NoModifier);
+    EXPECT_TRUE(form->pnlLBX->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), form.get());
+    form->hide();
+}
+
+TEST_F(KeyMapEdges, OnlyTheListTheFileNameBoxAndThreeButtonsTakeTheFocus)
+{
+    form->show(); // thumbnails and every other control exist as at run time
+    QSet<QWidget*> focusable;
+    for (QWidget* widget : form->findChildren<QWidget*>())
+        if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy() && widget->isVisibleTo(form.get()))
+            focusable.insert(widget);
+    const QSet<QWidget*> expected
+        = { form->ListBox1, form->edFilmei, form->btnKanren, form->btnThumb, form->btnListView };
+    for (QWidget* widget : focusable)
+        EXPECT_TRUE(expected.contains(widget)) << widget->metaObject()->className() << " "
+                                               << widget->objectName().toStdString() << " takes the focus";
+    EXPECT_EQ(focusable.size(), expected.size());
     form->hide();
 }
 
