@@ -212,10 +212,11 @@ int main(int argc, char** argv)
     std::printf("one EXIF thumbnail read + decode, one thread: %.2f ms median\n", median(one));
 
     TForm1 form;
-    form.st.appDir = folder;
-    form.thumHajimeSet();
-    form.CreateImageControl();
-    form.show();
+    form.show(); // start-up makes the strip's controls
+    if (!form.st.thumImages[0]) {
+        form.thumHajimeSet();
+        form.CreateImageControl();
+    }
     {
         // The same probe with no pass running: what the machine itself costs the event loop.
         QElapsedTimer clock;

@@ -28,7 +28,7 @@ struct Strip {
     {
         QObject::connect(&pass, &ThumbPass::slotReady, [this](int slot, const QImage& image) {
             shown[slot] = image.pixelColor(0, 0).red();
-            threadOk = threadOk && QThread::currentThread() == qApp->thread();
+            threadOk = threadOk && QThread::currentThread() == QCoreApplication::instance()->thread();
         });
     }
     std::map<int, int> shown;
