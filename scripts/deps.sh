@@ -5,7 +5,7 @@ DUOFOLIO_PACKAGES=(
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool xdg-utils imagemagick
+    xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
     zip unzip p7zip-full desktop-file-utils
 )
