@@ -7,6 +7,7 @@
 #include "ui/TForm1.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -270,23 +271,34 @@ TEST_F(ThumbStrip, ABrokenPictureLeavesOnlyItsSlotClear)
 {
     QStringList paths = makePictures(10);
     writeBytes(paths[4], QByteArray(2000, 'x'));
-    openList(paths);
-    form.ThumHyoj();
-    waitForPass();
-    for (int k = 0; k < 10; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(slot(k)->pixmap().isNull(), k == 4);
+    ASSERT_EQ(QProcess::execute(
+                  "sh", { "-c", QStringLiteral("cd '%1' && zip -q -r pics.zip pics").arg(dir.path()) }),
+        0);
+    QStringList entries;
+    for (const QString& path : paths)
+        entries << "pics/" + QFileInfo(path).fileName();
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool allClear; // otherwise only slot 4 stays clear
+    } rows[] = {
+        { "folder", [&] { openList(paths); }, false },
+        { "archive", [&] { openList(entries, kZipArchive, dir.file("pics.zip")); }, false },
+        { "archive gone", [&] { openList(entries, kZipArchive, dir.file("gone.zip")); }, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.open();
+        form.ThumHyoj();
+        waitForPass();
+        for (int k = 0; k < 10; ++k) {
+            SCOPED_TRACE(k);
+            const bool clear = row.allClear || k == 4;
+            EXPECT_EQ(slot(k)->pixmap().isNull(), clear);
+            EXPECT_EQ(slot(k)->toolTip().isEmpty(), clear);
+        }
+        EXPECT_EQ(cursor.cursor(), Qt::ArrowCursor);
     }
-    EXPECT_TRUE(slot(4)->toolTip().isEmpty());
-    EXPECT_EQ(cursor.cursor(), Qt::ArrowCursor);
-    EXPECT_EQ(dialog.shown, 0);
-
-    // The same in an archive whose entry is damaged, and with an archive that has gone.
-    openList({ "gone.png" }, kZipArchive, dir.file("missing.zip"));
-    form.ThumHyoj();
-    waitForPass();
-    EXPECT_TRUE(slot(0)->pixmap().isNull());
-    EXPECT_EQ(cursor.cursor(), Qt::ArrowCursor);
     EXPECT_EQ(dialog.shown, 0);
 }
 
