@@ -196,7 +196,8 @@ public:
     void pmnSlideOnOffClick(); // pmnSlideOnOffClick: invert the slideshow switch
     void tbrSlideChange(); // tbrSlideChange: slideshow interval
     void tmrSlideTimer(); // tmrSlideTimer: slideshow tick
-    // installKeyMap: routes the keys of the focusable controls (list, buttons) through the map
+    // installKeyMap: routes the keys of the focusable controls (list, buttons) through the map,
+    // and the second press of a double click on "<" and ">" to their press handlers
     void installKeyMap();
 
     // ---- thumbs: thumbnail strip ----

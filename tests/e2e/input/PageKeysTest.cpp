@@ -184,6 +184,23 @@ TEST_F(PageKeys, WheelTurnsBySpreadWithOrWithoutShift)
     }
 }
 
+TEST_F(PageKeys, ForwardButtonActsOnEachPressOfADoubleClick)
+{
+    pressAndExpect("f", { 2, 1 });
+    // ">" is the third 25-wide button of the tool bar.
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("62"),
+            QStringLiteral("11") });
+    runTool(QStringLiteral("xdotool"), { QStringLiteral("click"), QStringLiteral("1") });
+    expectShown({ 4, 3 });
+    runTool(QStringLiteral("xdotool"), { QStringLiteral("click"), QStringLiteral("3") }); // right: one image
+    expectShown({ 5, 4 });
+    runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+            QStringLiteral("80"), QStringLiteral("1") });
+    expectShown({ 9, 8 }); // two presses, two turns of two
+}
+
 // On X11, Qt reports a vertical wheel turned with Alt held as a horizontal one; the picture's
 // wheel handler reads only the vertical delta, so Alt + wheel does not turn yet. Enable this
 // once the wheel events pass the delta of either axis.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
@@ -144,6 +145,26 @@ TEST_F(Navigation, BackAndForwardButtonsActOnThePressWhateverTheMode)
             EXPECT_EQ(form->ListBox1->itemIndex(), c.expected); // the click adds nothing
         }
     }
+}
+
+TEST_F(Navigation, DoubleClickOnTheButtonsGivesTwoTurns)
+{
+    makeList(10, 4);
+    // As the window system delivers it: press, release, then the second press as a double click.
+    auto doubleClick = [](QWidget* button, Qt::MouseButton mouse) {
+        const QPointF at(5, 5);
+        for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                 QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+            const Qt::MouseButtons held
+                = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(mouse);
+            QMouseEvent event(type, at, button->mapToGlobal(at), mouse, held, Qt::NoModifier);
+            QApplication::sendEvent(button, &event);
+        }
+    };
+    doubleClick(form->btnTugi, Qt::LeftButton);
+    EXPECT_EQ(form->ListBox1->itemIndex(), 8);
+    doubleClick(form->btnMae, Qt::RightButton);
+    EXPECT_EQ(form->ListBox1->itemIndex(), 6);
 }
 
 TEST_F(Navigation, EveryPictureMenuItemRunsItsOperation)
