@@ -68,6 +68,8 @@ protected:
             return -1;
         }
         const size_t n = std::min<size_t>(size_t(maxSize), mPending.size());
+        if (n == 0)
+            return 0; // the end of the entry
         std::memcpy(data, mPending.data(), n);
         mPending = mPending.subspan(n);
         return qint64(n);
