@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -63,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (i >= 4 || reader.entry(i).size > kMaxOutput)
             continue;
+        try {
+            const std::unique_ptr<QIODevice> device = reader.openStream(name);
+            char buffer[4096];
+            while (device->read(buffer, sizeof buffer) > 0) { }
+        } catch (const duofolio::Error&) {
+        }
         try {
             const QString path = duofolio::EntryExtractor::extract(reader, i, root);
             const QString canonical = QFileInfo(path).canonicalFilePath();
