@@ -35,23 +35,42 @@ QThreadPool& pagePool()
     return pool;
 }
 
-// A JPEG ends with the end-of-image marker (FF D9); a file cut short lacks it, while the
-// decoder only warns and fills the missing rows with grey.
+// True when a JPEG stops before its end-of-image marker (FF D9): the decoder only warns about
+// such a file and fills the missing rows with grey. The segments before the picture's first
+// scan are skipped by their lengths, so an embedded preview's own markers are not taken for the
+// picture's; once the scan starts, FF D9 can only be the end marker.
 bool isCutShortJpeg(QFile& file, const QByteArray& format)
 {
     if (format != "jpeg" && format != "jpg")
         return false;
     const qint64 size = file.size();
-    if (size < 2 || !file.seek(0))
+    const uchar* data = size > 4 ? file.map(0, size) : nullptr;
+    if (!data)
         return false;
-    const QByteArray head = file.read(2);
-    if (head != QByteArray("\xFF\xD8", 2))
-        return false;
-    // Some writers pad after the marker; look for it in the last bytes.
-    const qint64 tail = std::min<qint64>(size, 4096);
-    if (!file.seek(size - tail))
-        return false;
-    return !file.read(tail).contains(QByteArray("\xFF\xD9", 2));
+    bool cutShort = false;
+    qint64 pos = 2;
+    while (pos + 4 <= size && data[pos] == 0xFF) {
+        const uchar marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            pos += 1;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        const qint64 next = pos + 2 + ((qint64(data[pos + 2]) << 8) | data[pos + 3]);
+        if (marker == 0xDA) {
+            const qint64 from = std::min(next, size);
+            cutShort = !QByteArrayView(data + from, size - from).contains(QByteArrayView("\xFF\xD9", 2));
+            break;
+        }
+        pos = next;
+    }
+    file.unmap(const_cast<uchar*>(data));
+    return cutShort;
 }
 
 } // namespace

@@ -203,6 +203,16 @@ TEST_F(PageLoaderTest, AnEmbeddedPreviewNeverStandsInForThePage)
     EXPECT_EQ(page.size(), QSize(1600, 1200));
     EXPECT_GT(qBlue(page.pixel(800, 600)), 200);
     EXPECT_LT(qRed(page.pixel(800, 600)), 50);
+
+    // Data after the end marker (some cameras append their own) is no sign of a cut file.
+    const QString padded = dir.file(QStringLiteral("padded.jpg"));
+    duofolio::test::writeBytes(padded, jpegWithExifPreview(main, preview) + QByteArray(10000, '\x55'));
+    EXPECT_EQ(loadPage(padded).size(), QSize(1600, 1200));
+    // Cut inside the picture's scan, the file is an error even though the preview is whole.
+    const QByteArray whole = jpegWithExifPreview(main, preview);
+    const QString cut = dir.file(QStringLiteral("cut.jpg"));
+    duofolio::test::writeBytes(cut, whole.left(whole.size() - 100));
+    EXPECT_THROW(loadPage(cut), Error);
 }
 
 TEST_F(PageLoaderTest, TwoPagesLoadTogetherAndTheFirstErrorWins)
