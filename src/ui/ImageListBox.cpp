@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/ImageListBox.h"
 
+#include <QResizeEvent>
 #include <QStringListModel>
 
 namespace duofolio {
+
+namespace {
+constexpr int kEntryWidth = 500;
+constexpr int kEntryHeight = 19;
+} // namespace
 
 ImageListBox::ImageListBox(QWidget* parent)
     : QListView(parent)
@@ -14,6 +20,7 @@ ImageListBox::ImageListBox(QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setGridSize(QSize(kEntryWidth, kEntryHeight));
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
             const int row = current.isValid() ? current.row() : -1;
@@ -70,6 +77,17 @@ void ImageListBox::setItemIndex(int index)
     const QModelIndex target = mModel->index(index);
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     scrollTo(target);
+}
+
+void ImageListBox::resizeEvent(QResizeEvent* event)
+{
+    // One column top to bottom unless two or more 500-wide columns fit side by side.
+    const bool columns = width() >= 2 * kEntryWidth;
+    if (columns != isWrapping()) {
+        setFlow(columns ? LeftToRight : TopToBottom);
+        setWrapping(columns);
+    }
+    QListView::resizeEvent(event);
 }
 
 int ImageListBox::indexAtPoint(QPoint pos) const

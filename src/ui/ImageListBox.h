@@ -9,7 +9,9 @@ namespace duofolio {
 
 // The image list: one text per page, in page order. Backed by a string model with uniform
 // item sizes, so a list of 100,000 paths fills in one update. Its selected index is the
-// current page; changed() fires only when that index really changes.
+// current page; changed() fires only when that index really changes. Entries are 19 high and
+// 500 wide, so long paths scroll sideways; a list at least 1000 wide lays them out in as many
+// 500-wide columns as fit.
 class ImageListBox : public QListView {
     Q_OBJECT
 public:
@@ -26,6 +28,9 @@ public:
 
 signals:
     void changed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QStringListModel* mModel;

@@ -129,11 +129,6 @@ void TForm1::buildBody()
     listColumn->setSpacing(0);
     ListBox1 = named(new duofolio::ImageListBox(pnlLBX), "ListBox1");
     ListBox1->setFocusPolicy(Qt::StrongFocus);
-    // Entries are 19 high and 500 wide, laid out in as many 500-wide columns as fit.
-    ListBox1->setFlow(QListView::LeftToRight);
-    ListBox1->setWrapping(true);
-    ListBox1->setGridSize(QSize(500, 19));
-    ListBox1->setResizeMode(QListView::Adjust);
     listColumn->addWidget(ListBox1, 1);
 
     Panel1 = named(new QWidget(pnlLBX), "Panel1");
