@@ -13,13 +13,9 @@
 namespace duofolio {
 namespace {
 
-// Formats that must decode whole before scaling still need room for the full picture.
-constexpr int kAllocationLimitMb = 1024;
-
 QImage decodeScaled(QIODevice& device, const QString& name, QSize bound)
 {
     QImageReader reader(&device);
-    reader.setAllocationLimit(kAllocationLimitMb);
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(ThumbnailLoader::fittedSize(size, bound));
