@@ -66,7 +66,9 @@ void TrackBar::takeSliderPosition(int position)
 
 void TrackBar::wheelEvent(QWheelEvent* event)
 {
-    emit wheelTurned(event->modifiers(), event->angleDelta().y());
+    // Qt reports a vertical turn made with Alt held as a horizontal one.
+    const QPoint delta = event->angleDelta();
+    emit wheelTurned(event->modifiers(), delta.y() != 0 ? delta.y() : delta.x());
     event->accept();
 }
 

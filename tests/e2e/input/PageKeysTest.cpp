@@ -201,10 +201,9 @@ TEST_F(PageKeys, ForwardButtonActsOnEachPressOfADoubleClick)
     expectShown({ 9, 8 }); // two presses, two turns of two
 }
 
-// On X11, Qt reports a vertical wheel turned with Alt held as a horizontal one; the picture's
-// wheel handler reads only the vertical delta, so Alt + wheel does not turn yet. Enable this
-// once the wheel events pass the delta of either axis.
-TEST_F(PageKeys, DISABLED_AltWheelTurnsByOneImage)
+// On X11, Qt reports a vertical wheel turned with Alt held as a horizontal one: the viewer must
+// still take it as the wheel's turn.
+TEST_F(PageKeys, AltWheelTurnsByOneImage)
 {
     pressAndExpect("f", { 2, 1 });
     wheelTowardsUser(window, { "alt" });

@@ -111,7 +111,9 @@ QString runTool(const QString& program, const QStringList& arguments, int timeou
         tool.waitForFinished(1000);
         return QString();
     }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    // A tool that succeeds without printing anything still gives a non-null text.
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return output.isNull() ? QStringLiteral("") : output;
 }
 
 QStringList findWindows(const QString& titlePattern, qint64 pid)
