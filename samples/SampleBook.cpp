@@ -15,18 +15,18 @@ const QList<SamplePage>& samplePages()
 {
     // Colours far apart from each other, so a screenshot tells the pages apart.
     static const QList<SamplePage> pages = {
-        {1, "p01.png", {600, 800}, QColor(230, 25, 75)},
-        {2, "p02.jpg", {600, 800}, QColor(60, 180, 75)},
-        {3, "p03.png", {500, 700}, QColor(255, 225, 25)},
-        {4, "p04.jpg", {600, 800}, QColor(0, 130, 200)},
-        {5, "p05.bmp", {640, 800}, QColor(245, 130, 48)},
-        {6, "p06.png", {1000, 700}, QColor(145, 30, 180)},
-        {7, "p07/p07.jpg", {600, 800}, QColor(70, 240, 240)},
-        {8, "p07/p08.jpg", {600, 800}, QColor(240, 50, 230)},
-        {9, "p07/p09.png", {600, 900}, QColor(210, 245, 60)},
-        {10, "p10.webp", {600, 800}, QColor(250, 190, 212)},
-        {11, "p11.png", {600, 800}, QColor(0, 128, 128)},
-        {12, "p12.jpg", {700, 800}, QColor(128, 0, 0)},
+        { 1, "p01.png", { 600, 800 }, QColor(230, 25, 75) },
+        { 2, "p02.jpg", { 600, 800 }, QColor(60, 180, 75) },
+        { 3, "p03.png", { 500, 700 }, QColor(255, 225, 25) },
+        { 4, "p04.jpg", { 600, 800 }, QColor(0, 130, 200) },
+        { 5, "p05.bmp", { 640, 800 }, QColor(245, 130, 48) },
+        { 6, "p06.png", { 1000, 700 }, QColor(145, 30, 180) },
+        { 7, "p07/p07.jpg", { 600, 800 }, QColor(70, 240, 240) },
+        { 8, "p07/p08.jpg", { 600, 800 }, QColor(240, 50, 230) },
+        { 9, "p07/p09.png", { 600, 900 }, QColor(210, 245, 60) },
+        { 10, "p10.webp", { 600, 800 }, QColor(250, 190, 212) },
+        { 11, "p11.png", { 600, 800 }, QColor(0, 128, 128) },
+        { 12, "p12.jpg", { 700, 800 }, QColor(128, 0, 0) },
     };
     return pages;
 }
@@ -56,7 +56,7 @@ QString writeSampleBook(const QString& folder)
 QString writeSampleZip(const QString& folder, const QString& zipPath)
 {
     QFile::remove(zipPath);
-    QStringList arguments {"-q", "-X", "-D", QFileInfo(zipPath).absoluteFilePath()};
+    QStringList arguments { "-q", "-X", "-D", QFileInfo(zipPath).absoluteFilePath() };
     for (const SamplePage& page : samplePages())
         arguments << page.relativePath;
     QProcess zip;

@@ -23,7 +23,7 @@ public:
 
     int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
     {
-        boxes.append({kind, text, buttons, defaultButton});
+        boxes.append({ kind, text, buttons, defaultButton });
         return answers.isEmpty() ? defaultButton : answers.takeFirst();
     }
 
