@@ -23,4 +23,10 @@ function(duofolio_add_test name)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
+    if("e2e" IN_LIST T_LABELS)
+        # Two Xvfb servers started at the same moment can race for one display number, and
+        # the first to end then takes the other's display with it: end-to-end tests run one
+        # at a time.
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x_server)
+    endif()
 endfunction()
