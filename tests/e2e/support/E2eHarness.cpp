@@ -49,11 +49,13 @@ private:
     {
         mStarted = true;
         // -displayfd 1: Xvfb picks a free display and writes its number to standard output.
+        // -noreset: without it the server resets whenever its last client leaves, and a viewer
+        // started during that reset cannot connect.
         mProcess.setStandardErrorFile(QProcess::nullDevice());
         mProcess.start(QStringLiteral("Xvfb"),
             { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                 QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp") });
+                QStringLiteral("tcp"), QStringLiteral("-noreset") });
         if (!mProcess.waitForStarted(5000)) {
             ADD_FAILURE() << "cannot start Xvfb (package xvfb)";
             return;
