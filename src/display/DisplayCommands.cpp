@@ -37,6 +37,14 @@ PagePictures loadPair(const ImageListBox& list, const PagePair& pair,
     return loadPagesTogether([&] { return load(first); }, [&] { return load(second); });
 }
 
+// The selected entry's file name in the text box, its whole text as the box's hint.
+void showSelectedName(const ImageListBox& list, QLineEdit& box)
+{
+    const QString item = list.item(list.itemIndex());
+    box.setText(fileNamePart(item));
+    box.setToolTip(item);
+}
+
 } // namespace
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
@@ -50,10 +58,8 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     ImageViewer1->releaseBitmap();
     bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
     ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
-    if (st.fitOn) {
+    if (st.fitOn)
         ImageViewer1->bestFit();
-        ImageViewer1->viewport()->update();
-    }
 }
 
 void TForm1::gazoHyojFromList()
@@ -77,10 +83,8 @@ void TForm1::myGazoHyoj(int ban)
     const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
     if (st.pageMode == kModeT) {
         ImageViewer1->setBitmap(loadPage(ListBox1->item(pair.first)));
-        if (st.fitOn) {
+        if (st.fitOn)
             ImageViewer1->bestFit();
-            ImageViewer1->viewport()->update();
-        }
         return;
     }
     const PagePictures pages = loadPair(
@@ -88,9 +92,7 @@ void TForm1::myGazoHyoj(int ban)
     QImage spread;
     myBitmapZdraw(pages.first, pages.second, spread);
     lblCaption->setText(st.folMei);
-    const QString item = ListBox1->item(ListBox1->itemIndex());
-    edFilmei->setText(fileNamePart(item));
-    edFilmei->setToolTip(item);
+    showSelectedName(*ListBox1, *edFilmei);
     lblFilSaiz->setText(pictureSizeText(pages.first.size()));
 }
 
@@ -110,9 +112,7 @@ void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
     myBitmapZdraw(pages.first, pages.second, spread);
     lblCaption->setText(ofilmei);
     lblFilSaiz->setText(pictureSizeText(pages.first.size()));
-    const QString item = ListBox1->item(ListBox1->itemIndex());
-    edFilmei->setText(fileNamePart(item));
-    edFilmei->setToolTip(item);
+    showSelectedName(*ListBox1, *edFilmei);
 }
 
 void TForm1::bairituHyoj()
@@ -159,10 +159,8 @@ void TForm1::fitOnOff()
     } else {
         st.fitOn = true;
         ImageViewer1->bestFit();
-        ImageViewer1->viewport()->update();
         acFitOnOff->setText(QStringLiteral("F"));
     }
-    ImageViewer1->viewport()->update();
 }
 
 void TForm1::fitHabaTaka()

@@ -22,6 +22,16 @@ void openWithShell(const QString& path)
         shell->openFile(path);
 }
 
+// Writes the picture into the "GAZO" folder (made when missing) and returns the file's path.
+QString saveToGazo(const QImage& picture, const QString& appDir, const QString& fileName)
+{
+    const QString folder = gazoFolder(appDir);
+    makeFolder(folder);
+    const QString path = folder + QLatin1Char('/') + fileName;
+    savePicture(picture, path);
+    return path;
+}
+
 } // namespace
 
 void TForm1::myGazouCapture(int sOrC)
@@ -32,7 +42,7 @@ void TForm1::myGazouCapture(int sOrC)
         FileDialogService* dialog = Services::fileDialog();
         if (!dialog)
             return;
-        SaveDialog1.fileName = QStringLiteral("SAVE_") + getFilmeiNomi(edFilmei->text());
+        SaveDialog1.fileName = saveProposal(edFilmei->text());
         const FileDialogService::Answer answer = dialog->saveFile(SaveDialog1);
         if (answer.path.isEmpty())
             return;
@@ -50,20 +60,13 @@ void TForm1::myGazouCapture(int sOrC)
     case 3: {
         if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
             return;
-        const QString folder = gazoFolder(st.appDir);
-        makeFolder(folder);
-        const QString path = folder + QLatin1Char('/') + kKabegamiFileName;
-        savePicture(picture, path);
+        const QString path = saveToGazo(picture, st.appDir, kKabegamiFileName);
         if (WallpaperService* wallpaper = DesktopServices::wallpaper())
             wallpaper->setWallpaper(path);
         break;
     }
     case 4: {
-        const QString folder = gazoFolder(st.appDir);
-        makeFolder(folder);
-        const QString path = folder + QLatin1Char('/') + kKanrenFileName;
-        savePicture(picture, path);
-        openWithShell(path);
+        openWithShell(saveToGazo(picture, st.appDir, kKanrenFileName));
         break;
     }
     default:

@@ -14,7 +14,6 @@
 #include "display/ImageViewer.h"
 #include "input/KeyStroke.h"
 #include "ui/ErrorGuard.h"
-#include "ui/EventHook.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm3.h"
@@ -25,7 +24,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -165,20 +163,6 @@ void TForm1::installKeyMap()
 {
     for (QObject* control : std::initializer_list<QObject*> { ListBox1, btnKanren, btnThumb, btnListView })
         control->installEventFilter(this);
-    // "<" and ">" act on every press; Qt reports the second press of a double click as a
-    // double-click event instead, so that one is a press as well.
-    using Press = void (TForm1::*)(Qt::MouseButton, Qt::KeyboardModifiers, float, float);
-    const std::pair<QPushButton*, Press> pressButtons[]
-        = { { btnMae, &TForm1::btnMaeMouseDown }, { btnTugi, &TForm1::btnTugiMouseDown } };
-    for (const auto& [button, handler] : pressButtons)
-        duofolio::EventHook::install(button, QEvent::MouseButtonDblClick, [this, handler](QEvent* event) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            duofolio::guardCall([&] {
-                (this->*handler)(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
-                    float(mouse->position().y()));
-            });
-            return false;
-        });
     // No control has the focus at start: the window keeps it itself until a control is clicked
     // or reached with Tab (otherwise activation would focus the first button, and Space or
     // Enter would click it).

@@ -72,16 +72,18 @@ void TForm1::bindHandlers()
     using duofolio::EventHook;
     // Runs a handler behind the error guard.
     auto on = [this](auto handler) { return [this, handler] { guardCall([&] { (this->*handler)(); }); }; };
-    // Buttons that act on the press of any mouse button rather than on a click.
+    // Controls that act on every press of a mouse button rather than on a click. Qt reports
+    // the second press of a double click as a double-click event: that is a press as well.
     auto onPress = [](QWidget* target, auto callback) {
-        EventHook::install(target, QEvent::MouseButtonPress, [callback](QEvent* event) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            guardCall([&] {
-                callback(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
-                    float(mouse->position().y()));
+        for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonDblClick })
+            EventHook::install(target, type, [callback](QEvent* event) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
+                guardCall([&] {
+                    callback(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
+                        float(mouse->position().y()));
+                });
+                return false;
             });
-            return false;
-        });
     };
     auto pressTo = [this](auto handler) {
         return [this, handler](Qt::MouseButton b, Qt::KeyboardModifiers m, float x, float y) {

@@ -252,19 +252,18 @@ QPixmap TForm3::programPicture(QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width(), h = size.height();
     const qreal top = h * 0.22, bottom = h * 0.86, mid = w / 2;
-    // Two pages of an open book, bent towards the spine.
-    QPainterPath left;
-    left.moveTo(mid, top + 4);
-    left.quadTo(mid * 0.55, top - 3, w * 0.06, top + 2);
-    left.lineTo(w * 0.06, bottom);
-    left.quadTo(mid * 0.55, bottom - 5, mid, bottom + 2);
-    left.closeSubpath();
-    QPainterPath right;
-    right.moveTo(mid, top + 4);
-    right.quadTo(mid * 1.45, top - 3, w * 0.94, top + 2);
-    right.lineTo(w * 0.94, bottom);
-    right.quadTo(mid * 1.45, bottom - 5, mid, bottom + 2);
-    right.closeSubpath();
+    // Two pages of an open book, bent towards the spine; side -1 is the left page, +1 the right.
+    auto page = [&](qreal side) {
+        const qreal bend = mid * (1 + 0.45 * side), edge = mid + side * (mid - w * 0.06);
+        QPainterPath path;
+        path.moveTo(mid, top + 4);
+        path.quadTo(bend, top - 3, edge, top + 2);
+        path.lineTo(edge, bottom);
+        path.quadTo(bend, bottom - 5, mid, bottom + 2);
+        path.closeSubpath();
+        return path;
+    };
+    const QPainterPath left = page(-1), right = page(+1);
     p.setPen(QPen(QColor("#2f4f8f"), 1.5));
     p.setBrush(QColor("#9ec1f2"));
     p.drawPath(left);

@@ -55,23 +55,6 @@ QByteArray patterned(int size)
     return out.left(size);
 }
 
-// Raw Deflate made against a preset dictionary: its first match points before the output.
-QByteArray withDictionary(const QByteArray& dictionary, const QByteArray& data)
-{
-    z_stream z {};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
-    QByteArray out(1000, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
 } // namespace
 
 TEST(Inflater, DeflateAgreesWithZlibAcrossLevelsSizesAndInputSplits)
@@ -115,7 +98,7 @@ TEST(Inflater, DamagedStreamsThrow)
     const QByteArray good = deflateRaw(sampleBytes(50000, 4));
     QByteArray badType("\x07", 1); // final block of reserved type 3
     QByteArray badStored("\x01\x05\x00\x00\x00", 5); // LEN 5, NLEN not its complement
-    const QByteArray farBack = withDictionary("a dictionary the stream points back into", "a dictionary!");
+    const QByteArray farBack = deflateRaw("a dictionary!", 9, "a dictionary the stream points back into");
     const QByteArray cases[]
         = { good.left(good.size() / 2), good.left(1), QByteArray(), badType, badStored, farBack };
     for (const QByteArray& packed : cases) {

@@ -30,7 +30,8 @@ QByteArray buildZip(const std::vector<RawEntry>& entries, const ZipLayout& layou
 void writeZip(const QString& path, const std::vector<RawEntry>& entries, const ZipLayout& layout = {});
 
 // Raw Deflate (zlib, no header) of the bytes.
-QByteArray deflateRaw(const QByteArray& data, int level = 6);
+// Raw Deflate of data; with a preset dictionary, early matches may point before the output.
+QByteArray deflateRaw(const QByteArray& data, int level = 6, const QByteArray& dictionary = {});
 
 // Runs a program in a folder; returns its exit code (-1 when it cannot start).
 int runTool(const QString& program, const QStringList& args, const QString& workDir);
