@@ -61,15 +61,20 @@ void openFolder(TForm1& form, const QString& folder)
     form.tbrPage->setMax(form.ListBox1->count() - 1);
 }
 
-// The first local file named by dragged data, or an empty text.
+// The first local file named by dragged data as it came (a folder may end in "/"), or an
+// empty text.
 QString firstDroppedName(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty())
         return {};
-    QString name = data->urls().first().toLocalFile();
-    while (name.size() > 1 && name.endsWith('/'))
-        name.chop(1);
-    return name;
+    return data->urls().first().toLocalFile();
+}
+
+QString withoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
 }
 
 } // namespace
@@ -234,13 +239,16 @@ void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
 
 void TForm1::ImageViewer1DragDrop(QDropEvent* event)
 {
-    const QString name = firstDroppedName(event->mimeData());
-    if (name.isEmpty())
+    const QString dropped = firstDroppedName(event->mimeData());
+    if (dropped.isEmpty())
         return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    // Classified before the trailing "/" goes: "vol.1/" is a folder, "vol.1" a file.
+    const bool folder = StartupRules::namesFolder(dropped);
+    const QString name = withoutTrailingSeparators(dropped);
     st.FZFilMei = name;
-    if (StartupRules::hasExtension(name)) {
+    if (!folder) {
         ListBox1->clear();
         thumHajimeSet();
         newFZacFileOpen();

@@ -29,6 +29,12 @@ bool StartupRules::hasExtension(const QString& path)
     return path.lastIndexOf('.') > lastSeparator(path);
 }
 
+bool StartupRules::namesFolder(const QString& path)
+{
+    const QStringView lastPart = QStringView(path).mid(lastSeparator(path) + 1);
+    return lastPart.isEmpty() || lastPart == u"." || lastPart == u".." || !hasExtension(path);
+}
+
 QString StartupRules::lowerExtension(const QString& path)
 {
     return hasExtension(path) ? path.mid(path.lastIndexOf('.')).toLower() : QString();
@@ -59,7 +65,7 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
     if (arguments.size() == 1) {
         d.openOnStart = false;
         d.FZFilMei = makeAbsolute(arguments.first(), currentDir);
-        if (!hasExtension(d.FZFilMei)) {
+        if (namesFolder(arguments.first()) || !hasExtension(d.FZFilMei)) {
             d.action = Decision::OpenFolder;
             return d;
         }

@@ -9,15 +9,21 @@ namespace duofolio {
 // The rules by which the viewer decides what to open: the path tests used for command-line
 // and dropped paths, the start-up decision, the settings file's place and the notices.
 struct StartupRules {
-    // A path has an extension when a "." follows its last "\" or "/". This alone decides
-    // whether a command-line or dropped path is taken for a file or a folder: "2024.05" is a
-    // file, "README" a folder, whatever they are on disk.
+    // A path has an extension when a "." follows its last "\" or "/". With namesFolder below,
+    // this alone decides whether a command-line or dropped path is taken for a file or a
+    // folder: "2024.05" is a file, "README" a folder, whatever they are on disk.
     static bool hasExtension(const QString& path);
+    // A path names a folder when nothing, "." or ".." follows its last "\" or "/"
+    // ("vol.1/" as shell completion writes it, "vol.1/.", "..") or when it has no extension.
+    // Command-line and dropped paths are classified by their own text with this test, before
+    // anything normalises them: a cleaned "vol.1/" reads "vol.1", which would be a file.
+    static bool namesFolder(const QString& path);
     // From the last "." to the end, lower-cased, when no "\" or "/" follows it; else empty.
     static QString lowerExtension(const QString& path);
     // The path up to its last "\" or "/" ("/" itself for a file at the root).
     static QString folderOf(const QString& path);
-    // The path made absolute against currentDir, with "." and ".." resolved.
+    // The path made absolute against currentDir, with "." and ".." resolved and no trailing
+    // separator (but "/" itself).
     static QString makeAbsolute(const QString& path, const QString& currentDir);
     static bool isZip(const QString& path) { return lowerExtension(path) == QLatin1String(".zip"); }
     // The lower-cased extension is one of the nine image types.

@@ -119,6 +119,7 @@ TEST_F(OpenCommands, DropsOpenTheFirstNameAsFileOrFolder)
             "pics/p05.png", 10 },
         { "an archive", { "books/BOOK.ZIP" }, 1, "books/BOOK.ZIP", 12 },
         { "a folder", { "pics" }, 2, "pics", 10 },
+        { "a folder with a dot, named with a trailing separator", { "2024.05/" }, 2, "2024.05", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

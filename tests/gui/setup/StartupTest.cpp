@@ -53,6 +53,8 @@ const StartCase kCases[] = {
         false },
     { "a folder named 2024.05 is taken for a file", nullptr, { "@/2024.05" }, 0, "@/2024.05", 0, "",
         "@/2024.05\r\nを開こうとしていますが", false },
+    { "a folder argument with a trailing separator opens the folder", nullptr, { "@/2024.05/" }, 2,
+        "@/2024.05", 1, "/2024.05/a.png", "", false },
     { "README is taken for a folder and the listing fails", nullptr, { "@/README" }, 2, "@/README", 0, "",
         "@/README", true },
     { "two arguments open nothing", "[filOrZip]\nfilOrZip=2\nFZFilMei=@/pics\n",

@@ -78,6 +78,40 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
     }
 }
 
+TEST(StartupRules, AnArgumentEndingInAFolderPartOpensAFolder)
+{
+    // Making a path absolute drops a trailing separator and resolves "." and "..", so the
+    // argument's own text is what says "folder" here ("vol.1/" as shell completion writes it).
+    struct Case {
+        const char* arg;
+        const char* currentDir;
+        D::Action action;
+        const char* expectedPath;
+    };
+    const Case cases[] = {
+        { "vol.1/", "/home/u", D::OpenFolder, "/home/u/vol.1" },
+        { "/books/2024.05/", "/home/u", D::OpenFolder, "/books/2024.05" },
+        { "/books/2024.05//", "/home/u", D::OpenFolder, "/books/2024.05" },
+        { "vol.1/.", "/home/u", D::OpenFolder, "/home/u/vol.1" },
+        { ".", "/home/u/vol.1", D::OpenFolder, "/home/u/vol.1" },
+        { "..", "/home/u/vol.1/sub", D::OpenFolder, "/home/u/vol.1" },
+        { "/books/", "/home/u", D::OpenFolder, "/books" },
+        { "/", "/home/u", D::OpenFolder, "/" },
+        // Without a trailing separator the old rule holds: a dot in the last part is a file.
+        { "vol.1", "/home/u", D::Nothing, "/home/u/vol.1" },
+        { "vol.1/p.JPG", "/home/u", D::OpenFile, "/home/u/vol.1/p.JPG" },
+        { "vol.1/book.zip", "/home/u", D::OpenFile, "/home/u/vol.1/book.zip" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const D d = StartupRules::decide({ c.arg }, c.currentDir, 0, "", false);
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.FZFilMei.toStdString(), c.expectedPath);
+        EXPECT_EQ(d.notice.isEmpty(), c.action != D::Nothing);
+        EXPECT_EQ(StartupRules::namesFolder(c.arg), c.action == D::OpenFolder);
+    }
+}
+
 TEST(StartupRules, Messages)
 {
     EXPECT_EQ(StartupRules::notAnImageMessage("/a/notes.txt").toStdString(),
