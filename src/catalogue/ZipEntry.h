@@ -18,6 +18,9 @@ struct ZipEntry {
     uint64_t compressedSize = 0;
     uint64_t size = 0;
     uint64_t localHeaderOffset = 0;
+    // The entry's header and data end by here: where the next entry or the central directory
+    // begins (the end of the file when nothing follows).
+    uint64_t dataLimit = UINT64_MAX;
 
     // A folder entry: its name ends in a separator.
     bool isFolder() const { return name.endsWith(u'/') || name.endsWith(u'\\'); }

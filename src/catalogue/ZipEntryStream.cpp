@@ -55,6 +55,8 @@ ZipEntryStream::ZipEntryStream(const ZipReader& reader, int index)
     mDataOffset = mEntry.localHeaderOffset + 30 + le16(local + 26) + le16(local + 28);
     if (mDataOffset > reader.fileSize() || mEntry.compressedSize > reader.fileSize() - mDataOffset)
         fail(QStringLiteral("データが途中で切れています"));
+    if (mDataOffset > mEntry.dataLimit || mEntry.compressedSize > mEntry.dataLimit - mDataOffset)
+        fail(QStringLiteral("データが次の項目かセントラルディレクトリと重なっています"));
 
     mCrc = uint32_t(crc32(0, nullptr, 0));
     if (mEntry.method == ZipEntry::kDeflate) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr size_t kEndSize = 22, kCentralSize = 46, kZip64EndSize = 56, kLocatorSize = 20;
+constexpr size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30, kZip64EndSize = 56, kLocatorSize = 20;
 
 uint16_t le16(const uint8_t* p)
 {
@@ -163,27 +164,50 @@ void ZipReader::readDirectory()
     uint64_t total = le16(e + 10);
     uint64_t cdSize = le32(e + 12);
     uint64_t cdOffset = le32(e + 16);
+    uint64_t recordsStart = endPos; // the directory ends before the end records
+    uint64_t shift = 0; // the length of data in front of the archive, where offsets ignore it
     bool zip64 = false;
 
-    if (endPos >= kLocatorSize) {
+    // Zip64 records are looked for only where the end record says its own fields overflowed:
+    // a plain archive's directory may well end in bytes that look like a locator.
+    const bool saturated = le16(e + 4) == 0xffff || le16(e + 6) == 0xffff || le16(e + 8) == 0xffff
+        || total == 0xffff || cdSize == 0xffffffffu || cdOffset == 0xffffffffu;
+    if (saturated && endPos >= kLocatorSize) {
+        const uint64_t locatorPos = endPos - kLocatorSize;
         uint8_t loc[kLocatorSize];
-        readAt(endPos - kLocatorSize, loc, kLocatorSize);
+        readAt(locatorPos, loc, kLocatorSize);
         if (le32(loc) == kZip64LocatorSignature) {
             uint8_t z[kZip64EndSize];
-            readAt(le64(loc + 8), z, kZip64EndSize);
-            if (le32(z) != kZip64EndSignature)
-                throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+            auto recordAt = [&](uint64_t pos) {
+                if (pos > locatorPos || locatorPos - pos < kZip64EndSize)
+                    return false;
+                readAt(pos, z, kZip64EndSize);
+                return le32(z) == kZip64EndSignature;
+            };
+            const uint64_t stated = le64(loc + 8);
+            uint64_t recordPos = stated;
+            if (!recordAt(stated)) {
+                // With data in front of the archive the record stands just before the locator,
+                // and its distance from the stated place is the shift of every offset.
+                recordPos = locatorPos >= kZip64EndSize ? locatorPos - kZip64EndSize : 0;
+                if (recordPos <= stated || !recordAt(recordPos))
+                    throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+                shift = recordPos - stated;
+            }
             total = le64(z + 32);
             cdSize = le64(z + 40);
             cdOffset = le64(z + 48);
+            if (cdOffset > UINT64_MAX - shift)
+                throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
+            cdOffset += shift;
+            recordsStart = recordPos;
             zip64 = true;
         }
     }
-    if (cdOffset > mFileSize || cdSize > mFileSize - cdOffset)
+    if (cdOffset > recordsStart)
         throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
 
-    // Data prepended to the archive (a self-extractor stub) shifts every offset.
-    uint64_t shift = 0;
+    // Data prepended to a plain archive (a self-extractor stub) shifts every offset.
     if (!zip64 && total > 0 && endPos >= cdSize && endPos - cdSize != cdOffset) {
         uint8_t sig[4];
         readAt(cdOffset, sig, 4);
@@ -196,19 +220,40 @@ void ZipReader::readDirectory()
             }
         }
     }
+    readEntries(cdOffset, cdSize, recordsStart, total, shift);
+}
 
-    std::vector<uint8_t> cd(static_cast<size_t>(cdSize));
-    readAt(cdOffset, cd.data(), cd.size());
-    mEntries.reserve(size_t(std::min<uint64_t>(total, cdSize / kCentralSize)));
+void ZipReader::readEntries(
+    uint64_t cdOffset, uint64_t cdSize, uint64_t limit, uint64_t total, uint64_t shift)
+{
+    // The directory is read entry by entry, as many as the end record counts, anywhere before
+    // the end records: the size it states is only a hint for the reads, since some writers
+    // state it too small.
+    const size_t window = size_t(std::clamp<uint64_t>(cdSize, 64 * 1024, 64 * 1024 * 1024));
+    std::vector<uint8_t> cd;
+    uint64_t cdStart = cdOffset;
+    auto view = [&](uint64_t pos, size_t length) -> const uint8_t* {
+        if (pos > limit || length > limit - pos)
+            throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
+        if (pos < cdStart || pos + length > cdStart + cd.size()) {
+            cd.resize(size_t(std::min<uint64_t>(limit - pos, std::max(length, window))));
+            readAt(pos, cd.data(), cd.size());
+            cdStart = pos;
+        }
+        return &cd[size_t(pos - cdStart)];
+    };
+
+    mEntries.reserve(size_t(std::min<uint64_t>(total, (limit - cdOffset) / kCentralSize)));
+    std::vector<uint64_t> headerEnds; // the least end of each entry's local header
+    headerEnds.reserve(mEntries.capacity());
     ZipNameDecoder decoder;
-    size_t p = 0;
+    uint64_t pos = cdOffset;
     for (uint64_t i = 0; i < total; ++i) {
-        if (cd.size() - p < kCentralSize || le32(&cd[p]) != kCentralSignature)
+        const uint8_t* h = view(pos, kCentralSize);
+        if (le32(h) != kCentralSignature)
             throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
-        const uint8_t* h = &cd[p];
         const size_t nameLen = le16(h + 28), extraLen = le16(h + 30), commentLen = le16(h + 32);
-        if (cd.size() - p - kCentralSize < nameLen + extraLen + commentLen)
-            throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
+        h = view(pos, kCentralSize + nameLen + extraLen + commentLen);
         ZipEntry entry;
         entry.flags = le16(h + 8);
         entry.method = le16(h + 10);
@@ -241,14 +286,51 @@ void ZipReader::readDirectory()
             }
             x += 4 + len;
         }
+        if (entry.localHeaderOffset > UINT64_MAX - shift - kLocalSize - nameLen)
+            throw Error(QStringLiteral("ローカルヘッダの位置が壊れています: %1").arg(entry.name));
         entry.localHeaderOffset += shift;
+        headerEnds.push_back(entry.localHeaderOffset + kLocalSize + nameLen);
         const QString key = asciiLower(entry.name);
         if (!mLookup.contains(key))
             mLookup.insert(key, int(mEntries.size()));
         mEntries.push_back(std::move(entry));
-        p += kCentralSize + nameLen + extraLen + commentLen;
+        pos += kCentralSize + nameLen + extraLen + commentLen;
         if (mEntries.size() >= size_t(INT32_MAX))
             throw Error(QStringLiteral("項目が多すぎます"));
+    }
+    checkLayout(cdOffset, pos, headerEnds);
+}
+
+void ZipReader::checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector<uint64_t>& headerEnds)
+{
+    // Every entry's header and data must stand apart from every other entry's and from the
+    // directory: entries that share their data are how a small archive unpacks to a huge one
+    // (a zip bomb). The directory knows each span only at its least (a local header is at
+    // least as long as its fixed part and the name); ZipEntryStream checks the exact span
+    // against dataLimit when the entry is read.
+    std::vector<int> order(mEntries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        const uint64_t x = mEntries[size_t(a)].localHeaderOffset, y = mEntries[size_t(b)].localHeaderOffset;
+        return x != y ? x < y : a < b;
+    });
+    for (size_t k = 0; k < order.size(); ++k) {
+        ZipEntry& entry = mEntries[size_t(order[k])];
+        const uint64_t start = entry.localHeaderOffset;
+        const uint64_t headerEnd = headerEnds[size_t(order[k])];
+        const uint64_t leastEnd
+            = entry.compressedSize > UINT64_MAX - headerEnd ? UINT64_MAX : headerEnd + entry.compressedSize;
+        if (start < cdEnd && leastEnd > cdOffset)
+            throw Error(
+                QStringLiteral("項目のデータがセントラルディレクトリと重なっています: %1").arg(entry.name));
+        entry.dataLimit = start < cdOffset ? cdOffset : mFileSize;
+        if (k + 1 < order.size()) {
+            const ZipEntry& next = mEntries[size_t(order[k + 1])];
+            if (leastEnd > next.localHeaderOffset)
+                throw Error(QStringLiteral("項目のデータが別の項目と重なっています: %1 と %2")
+                                .arg(entry.name, next.name));
+            entry.dataLimit = std::min(entry.dataLimit, next.localHeaderOffset);
+        }
     }
 }
 

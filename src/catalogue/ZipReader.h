@@ -14,8 +14,10 @@ namespace duofolio {
 class ZipEntryStream;
 
 // Reads a ZIP archive (PKWARE application note): the central directory, Zip64 records,
-// entries stored, Deflate or Deflate64, with or without data descriptors. Every read checks
-// the entry's CRC-32 and size. Each reader has its own file handle, so several readers may
+// entries stored, Deflate or Deflate64, with or without data descriptors, data in front of the
+// archive (a self-extractor stub). Every read checks the entry's CRC-32 and size. An archive
+// whose entries overlap each other or the central directory (the layout of a zip bomb) is
+// refused. Each reader has its own file handle, so several readers may
 // have one archive open at once; the entry reads of one open reader may also run on several
 // threads at once. Failures throw Error naming the archive or the entry and the reason.
 class ZipReader {
@@ -53,6 +55,8 @@ public:
 
 private:
     void readDirectory();
+    void readEntries(uint64_t cdOffset, uint64_t cdSize, uint64_t limit, uint64_t total, uint64_t shift);
+    void checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector<uint64_t>& headerEnds);
 
     QString mPath;
     int mFd = -1;

@@ -272,3 +272,122 @@ TEST(ZipReader, DamagedArchivesAndEntriesFailNamingTheCause)
     ok.open(dir.file("crc.zip"));
     EXPECT_EQ(ok.readAll("ok.jpg"), "fine");
 }
+
+TEST_F(ZipReaderTools, OpensOddButValidArchivesAsOtherReadersDo)
+{
+    const QString src = mDir.file("src");
+    ASSERT_EQ(runTool("zip", { "-q", "-r", "../plain.zip", "." }, src), 0);
+    ASSERT_EQ(runTool("zip", { "-q", "-fz", "-r", "../z64.zip", "." }, src), 0);
+    // The last entry's comment, just before the end record, ends in what looks like a Zip64
+    // locator.
+    ASSERT_EQ(runPython("import zipfile\n"
+                        "with zipfile.ZipFile('../comment.zip','w',zipfile.ZIP_DEFLATED) as z:\n"
+                        "  z.write('p001.jpg'); z.write('sub/p002.png'); z.write('empty.txt')\n"
+                        "  i = zipfile.ZipInfo('last.png'); i.comment = b'PK\\x06\\x07' + bytes(16)\n"
+                        "  z.writestr(i, b'last')\n",
+                  src),
+        0);
+    const QByteArray plain = fileBytes(mDir.file("plain.zip"));
+    const QByteArray z64 = fileBytes(mDir.file("z64.zip"));
+    const QByteArray comment = fileBytes(mDir.file("comment.zip"));
+    ASSERT_TRUE(z64.contains(QByteArray("PK\x06\x06", 4))) << "no Zip64 end record";
+    ASSERT_EQ(comment.mid(endRecordAt(comment) - 20, 4), QByteArray("PK\x06\x07", 4));
+
+    QByteArray understated = plain; // the end record states half the directory's real size
+    const qsizetype end = endRecordAt(understated);
+    set32(understated, end + 12, get32(understated, end + 12) / 2);
+    // Data in front of the archive whose offsets were not corrected, as a self-extractor has.
+    const QByteArray stub = QByteArray("#!/bin/sh\nexec unzip \"$0\"\n") + QByteArray(1000, '\0');
+    const std::vector<RawEntry> handMade = { { "a.jpg", sampleBytes(5000, 1) }, { "b.png", "bee", 0 } };
+
+    auto withLast = contents();
+    withLast.push_back({ "last.png", "last" });
+    struct Case {
+        const char* name;
+        QByteArray zip;
+        std::vector<std::pair<QString, QByteArray>> expected;
+        int count;
+    };
+    const Case cases[] = {
+        { "central directory size stated too small", understated, contents(), 4 },
+        { "Zip64 locator look-alike before a plain end record", comment, withLast, 4 },
+        { "Zip64 archive written by zip behind a stub", stub + z64, contents(), 4 },
+        { "Zip64 archive built by hand behind a stub", stub + buildZip(handMade, { true, 0 }),
+            { { "a.jpg", handMade[0].data }, { "b.png", "bee" } }, 2 },
+        { "plain archive behind a stub", stub + plain, contents(), 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(mDir.file("odd.zip"), c.zip);
+        ZipReader reader;
+        try {
+            reader.open(mDir.file("odd.zip"));
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(reader.count(), c.count);
+        expectContents(reader, c.expected);
+    }
+}
+
+TEST(ZipReader, RefusesEntriesWhoseDataOverlap)
+{
+    // Overlapping entries are how a small archive unpacks to a huge one (a zip bomb without
+    // nesting): one entry's data holds others. unzip refuses them; so do we, naming the entry.
+    const QByteArray one = sampleBytes(3000, 1), two = sampleBytes(2000, 2);
+    const QByteArray base = buildZip({ { "a.jpg", one, 0 }, { "b.jpg", two, 0 }, { "c.jpg", "sea", 0 } });
+    const qsizetype end = endRecordAt(base);
+    const qsizetype cdOffset = qsizetype(get32(base, end + 16));
+    const qsizetype bCentral = centralRecordAt(base, "b.jpg");
+    const qsizetype cCentral = centralRecordAt(base, "c.jpg");
+
+    QByteArray shared = base; // b.jpg's record points at a.jpg's header
+    set32(shared, bCentral + 42, 0);
+    QByteArray intoDirectory = base; // c.jpg's data runs 20 bytes into the central directory
+    for (const qsizetype sizes : { cCentral + 20, localHeaderAt(base, "c.jpg") + 18 }) {
+        set32(intoDirectory, sizes, get32(base, sizes) + 20);
+        set32(intoDirectory, sizes + 4, get32(base, sizes + 4) + 20);
+    }
+    QByteArray insideDirectory = base; // c.jpg's header is said to lie in the directory
+    set32(insideDirectory, cCentral + 42, uint32_t(cdOffset));
+
+    struct Case {
+        const char* name;
+        QByteArray zip;
+        QStringList named;
+    };
+    const Case cases[] = {
+        { "an entry's data holds the entries after it", quoteFollowingEntries(base, "a.jpg"),
+            { "a.jpg", "b.jpg" } },
+        { "two entries share one header", shared, { "a.jpg", "b.jpg" } },
+        { "an entry's data runs into the central directory", intoDirectory, { "c.jpg" } },
+        { "an entry's header lies inside the central directory", insideDirectory, { "c.jpg" } },
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file("overlap.zip"), c.zip);
+        ZipReader reader;
+        try {
+            reader.open(dir.file("overlap.zip"));
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("重なっています"))) << e.message().toStdString();
+            for (const QString& name : c.named)
+                EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
+        }
+    }
+
+    // A local header whose extra field is longer than the directory says moves the entry's
+    // data over the next header; that shows only when the entry is read.
+    QByteArray longExtra = base;
+    set16(longExtra, 28, 8);
+    writeBytes(dir.file("extra.zip"), longExtra);
+    ZipReader reader;
+    reader.open(dir.file("extra.zip"));
+    expectErrorNaming([&] { reader.readAll("a.jpg"); }, "a.jpg");
+    expectErrorNaming([&] { reader.readAll("a.jpg"); }, QStringLiteral("重なっています"));
+    EXPECT_EQ(reader.readAll("b.jpg"), two);
+    EXPECT_EQ(reader.readAll("c.jpg"), "sea");
+}

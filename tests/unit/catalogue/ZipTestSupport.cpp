@@ -146,6 +146,67 @@ void writeZip(const QString& path, const std::vector<RawEntry>& entries, const Z
     file.write(buildZip(entries, layout));
 }
 
+uint32_t get16(const QByteArray& zip, qsizetype at)
+{
+    return uint32_t(uchar(zip[at])) | (uint32_t(uchar(zip[at + 1])) << 8);
+}
+
+uint32_t get32(const QByteArray& zip, qsizetype at)
+{
+    return get16(zip, at) | (get16(zip, at + 2) << 16);
+}
+
+void set16(QByteArray& zip, qsizetype at, uint32_t value)
+{
+    zip[at] = char(value & 0xff);
+    zip[at + 1] = char((value >> 8) & 0xff);
+}
+
+void set32(QByteArray& zip, qsizetype at, uint32_t value)
+{
+    set16(zip, at, value & 0xffff);
+    set16(zip, at + 2, value >> 16);
+}
+
+qsizetype endRecordAt(const QByteArray& zip)
+{
+    return zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+}
+
+qsizetype centralRecordAt(const QByteArray& zip, const QByteArray& name)
+{
+    const QByteArray signature("PK\x01\x02", 4);
+    for (qsizetype p = zip.indexOf(signature); p >= 0; p = zip.indexOf(signature, p + 1))
+        if (zip.mid(p + 46, get16(zip, p + 28)) == name)
+            return p;
+    return -1;
+}
+
+qsizetype localHeaderAt(const QByteArray& zip, const QByteArray& name)
+{
+    const qsizetype central = centralRecordAt(zip, name);
+    return central < 0 ? -1 : qsizetype(get32(zip, central + 42));
+}
+
+QByteArray quoteFollowingEntries(QByteArray zip, const QByteArray& name)
+{
+    const qsizetype local = localHeaderAt(zip, name);
+    const qsizetype central = centralRecordAt(zip, name);
+    const qsizetype end = endRecordAt(zip);
+    EXPECT_TRUE(local >= 0 && central >= 0 && get16(zip, central + 10) == 0)
+        << "no stored " << name.constData();
+    const qsizetype data = local + 30 + get16(zip, local + 26) + get16(zip, local + 28);
+    const QByteArray span = zip.mid(data, qsizetype(get32(zip, end + 16)) - data);
+    const uint32_t crc
+        = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(span.constData()), uInt(span.size())));
+    for (const qsizetype at : { local + 14, central + 16 }) {
+        set32(zip, at, crc);
+        set32(zip, at + 4, uint32_t(span.size()));
+        set32(zip, at + 8, uint32_t(span.size()));
+    }
+    return zip;
+}
+
 int runTool(const QString& program, const QStringList& args, const QString& workDir)
 {
     QProcess process;

@@ -33,6 +33,22 @@ void writeZip(const QString& path, const std::vector<RawEntry>& entries, const Z
 // Raw Deflate of data; with a preset dictionary, early matches may point before the output.
 QByteArray deflateRaw(const QByteArray& data, int level = 6, const QByteArray& dictionary = {});
 
+// Little-endian fields of an archive in memory, for patching archives other programs wrote.
+uint32_t get16(const QByteArray& zip, qsizetype at);
+uint32_t get32(const QByteArray& zip, qsizetype at);
+void set16(QByteArray& zip, qsizetype at, uint32_t value);
+void set32(QByteArray& zip, qsizetype at, uint32_t value);
+// The offset of the end record (the last "PK\5\6"), and of the central directory record and
+// the local header of the first entry named `name`; -1 when there is none.
+qsizetype endRecordAt(const QByteArray& zip);
+qsizetype centralRecordAt(const QByteArray& zip, const QByteArray& name);
+qsizetype localHeaderAt(const QByteArray& zip, const QByteArray& name);
+
+// The archive with the data of the stored entry `name` grown to run on over everything that
+// follows it up to the central directory, its sizes and CRC made to match: the overlapping
+// layout of a zip bomb, where one entry's data holds other entries.
+QByteArray quoteFollowingEntries(QByteArray zip, const QByteArray& name);
+
 // Runs a program in a folder; returns its exit code (-1 when it cannot start).
 int runTool(const QString& program, const QStringList& args, const QString& workDir);
 // Runs a Python snippet with /usr/bin/python3 (or python3); returns its exit code.
