@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/EntryExtractor.h"
 
+#include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
 #include "setup/Error.h"
@@ -70,7 +71,7 @@ void openFolders(Fd& dir, const QString& base, const QStringList& folders, const
 
 using Producer = std::function<void(const std::function<void(const void*, size_t)>&)>;
 
-QString writeCopy(const QString& entryName, const QString& folder, const Producer& produce)
+QString writeCopy(const QString& entryName, const QString& folder, uint64_t size, const Producer& produce)
 {
     QStringList parts = EntryExtractor::safeParts(entryName);
     const QString path = EntryExtractor::copyPath(folder, entryName);
@@ -82,6 +83,8 @@ QString writeCopy(const QString& entryName, const QString& folder, const Produce
     openFolders(dir, folder, parts, entryName);
     if (folderEntry)
         return path;
+    // The written bytes never exceed the size: the entry's stream checks it.
+    DiskSpaceGuard::checkCopy(folder, entryName, path, size);
 
     const QByteArray leafName = QFile::encodeName(leaf);
     unlinkat(dir.get(), leafName.constData(), 0);
@@ -144,7 +147,7 @@ QString EntryExtractor::copyPath(const QString& folder, const QString& entryName
 QString EntryExtractor::extract(const ZipReader& reader, int index, const QString& folder)
 {
     const QString& name = reader.name(index);
-    return writeCopy(name, folder, [&](const auto& sink) {
+    return writeCopy(name, folder, reader.entry(index).size, [&](const auto& sink) {
         ZipEntryStream stream(reader, index);
         for (auto chunk = stream.next(); !chunk.empty(); chunk = stream.next())
             sink(chunk.data(), chunk.size());
@@ -153,8 +156,8 @@ QString EntryExtractor::extract(const ZipReader& reader, int index, const QStrin
 
 QString EntryExtractor::write(const QString& entryName, const QByteArray& bytes, const QString& folder)
 {
-    return writeCopy(
-        entryName, folder, [&](const auto& sink) { sink(bytes.constData(), size_t(bytes.size())); });
+    return writeCopy(entryName, folder, uint64_t(bytes.size()),
+        [&](const auto& sink) { sink(bytes.constData(), size_t(bytes.size())); });
 }
 
 } // namespace duofolio

@@ -23,7 +23,8 @@ public:
 
     // Extracts entry `index` (checked while it is written) and returns the copy's path. A
     // folder entry creates only the folder. Throws Error naming the entry; a partly written
-    // copy is removed first.
+    // copy is removed first. A copy that would leave too little room on the disk is never
+    // begun (DiskSpaceGuard).
     static QString extract(const ZipReader& reader, int index, const QString& folder);
     // The same for bytes already extracted and checked.
     static QString write(const QString& entryName, const QByteArray& bytes, const QString& folder);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipCatalogue.h"
 
+#include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
 #include "setup/Error.h"
@@ -12,7 +13,9 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <unistd.h>
 
 namespace duofolio {
@@ -56,6 +59,24 @@ bool copiesAreIndependent(const ZipReader& reader, const QString& tempFolder)
         if (folders.contains(file))
             return false;
     return true;
+}
+
+// The most room that `count` copies on disk at once can take: the largest entries together,
+// each with a block for the file system's rounding.
+uint64_t roomForCopies(const ZipReader& reader, size_t count)
+{
+    std::vector<uint64_t> sizes;
+    sizes.reserve(size_t(reader.count()));
+    for (int i = 0; i < reader.count(); ++i)
+        sizes.push_back(reader.entry(i).size);
+    count = std::min(count, sizes.size());
+    std::partial_sort(sizes.begin(), sizes.begin() + qsizetype(count), sizes.end(), std::greater<>());
+    uint64_t room = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t need = sizes[i] > UINT64_MAX - 65536 ? UINT64_MAX : sizes[i] + 65536;
+        room = need > UINT64_MAX - room ? UINT64_MAX : room + need;
+    }
+    return room;
 }
 
 void removeCopy(const QString& path)
@@ -116,17 +137,21 @@ CatalogueResult ZipCatalogue::build(const QString& archivePath, const QString& t
         return copied;
     };
 
-    if (count < 2 || !copiesAreIndependent(reader, tempFolder)) {
+    // Entries are extracted on the pool, a few ahead of the one being recorded, so that many
+    // copies stand on disk at once: only when the disk has room for the largest of them
+    // together. Otherwise each copy is made alone, and the space check of each copy is exact.
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const size_t ahead = size_t(threads) * 2;
+    if (count < 2 || !copiesAreIndependent(reader, tempFolder)
+        || !DiskSpaceGuard::roomFor(tempFolder, roomForCopies(reader, ahead))) {
         for (int i = 0; i < count; ++i)
             if (!record(i, copy(i)))
                 break;
         return result;
     }
 
-    // Entries are extracted on the pool, a few ahead of the one being recorded.
     QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    const size_t ahead = size_t(pool.maxThreadCount()) * 2;
+    pool.setMaxThreadCount(threads);
     std::deque<QFuture<Copied>> jobs;
     int submitted = 0;
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipCatalogue.h"
 
+#include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/TempCopy.h"
+#include "setup/Error.h"
 #include "support/TestSupport.h"
 #include "unit/catalogue/ZipTestSupport.h"
 
@@ -22,6 +25,21 @@ QStringList filesBelow(const QString& root)
         out.append(it.next());
     return out;
 }
+
+// Stands a disk of the given free space in for the temp folder's while it lives.
+class SmallDisk {
+public:
+    explicit SmallDisk(DiskSpaceGuard::FreeSpaceQuery query)
+        : mPrevious(DiskSpaceGuard::setFreeSpaceQuery(std::move(query)))
+    {
+    }
+    ~SmallDisk() { DiskSpaceGuard::setFreeSpaceQuery(std::move(mPrevious)); }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+private:
+    DiskSpaceGuard::FreeSpaceQuery mPrevious;
+};
 
 } // namespace
 
@@ -142,4 +160,93 @@ TEST(ZipCatalogue, EntriesWhoseCopiesMeetAreTakenInArchiveOrder)
     EXPECT_FALSE(result.failed()) << result.error.toStdString();
     EXPECT_EQ(result.items, QStringList({ "x/p.jpg", "dup.png", "DUP.png" }));
     EXPECT_EQ(filesBelow(temp), QStringList());
+}
+
+TEST(ZipCatalogue, RefusesAnArchiveWhoseEntriesOverlap)
+{
+    ScratchDir dir;
+    const QByteArray base = buildZip({ { "p1.jpg", sampleBytes(4000, 1), 0 },
+        { "p2.jpg", sampleBytes(4000, 2), 0 }, { "p3.jpg", "3", 0 } });
+    writeBytes(dir.file("bomb.zip"), quoteFollowingEntries(base, "p1.jpg"));
+    const QString temp = dir.file("temp");
+    const CatalogueResult result = ZipCatalogue::build(dir.file("bomb.zip"), temp);
+    ASSERT_TRUE(result.failed());
+    EXPECT_TRUE(result.error.contains("p1.jpg")) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("bomb.zip")) << result.error.toStdString();
+    EXPECT_TRUE(result.items.isEmpty());
+    EXPECT_EQ(filesBelow(dir.path()), QStringList { dir.file("bomb.zip") });
+}
+
+TEST(ZipCatalogue, NeverStartsACopyThatWouldLeaveTooLittleSpaceFree)
+{
+    ScratchDir dir;
+    const QByteArray big = sampleBytes(200000, 4);
+    writeZip(dir.file("book.zip"), { { "p1.jpg", "one" }, { "big.jpg", big }, { "p3.jpg", "three" } });
+    const QString temp = dir.file("temp");
+    struct Case {
+        const char* name;
+        std::optional<uint64_t> free;
+        const char* refused; // the entry whose copy is refused; nullptr for none
+        const char* needed; // the space the refusal names
+        QStringList items;
+    };
+    const QStringList all = { "p1.jpg", "big.jpg", "p3.jpg" };
+    const Case cases[] = {
+        { "room for the margin and the copy", DiskSpaceGuard::kMargin + 200000, nullptr, "", all },
+        { "one byte short", DiskSpaceGuard::kMargin + 199999, "big.jpg", "200000", { "p1.jpg" } },
+        { "less than the margin free already", DiskSpaceGuard::kMargin - 1, "p1.jpg", "3", {} },
+        { "free space unknown", std::nullopt, nullptr, "", all },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SmallDisk disk([&](const QString&) { return c.free; });
+        const CatalogueResult result = ZipCatalogue::build(dir.file("book.zip"), temp);
+        EXPECT_EQ(result.items, c.items);
+        EXPECT_EQ(result.failed(), c.refused != nullptr) << result.error.toStdString();
+        if (c.refused) {
+            // The refusal names the entry and the space it needs; the copy was never begun,
+            // so the disk's own room (plenty) never came into it.
+            EXPECT_TRUE(result.error.startsWith(QStringLiteral("ZIP の項目を書き出せません: ") + c.refused))
+                << result.error.toStdString();
+            EXPECT_TRUE(result.error.contains(QStringLiteral("必要な容量: %1 バイト").arg(c.needed)))
+                << result.error.toStdString();
+        }
+        EXPECT_EQ(filesBelow(temp), QStringList());
+        // The page display's copy follows the same rule.
+        const bool bigFits = c.items.contains("big.jpg");
+        try {
+            const TempCopy copy(dir.file("book.zip"), "big.jpg", temp);
+            EXPECT_TRUE(bigFits);
+            EXPECT_EQ(QFileInfo(copy.path()).size(), big.size());
+        } catch (const Error& e) {
+            EXPECT_FALSE(bigFits) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("big.jpg") && e.message().contains("200000"))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(filesBelow(temp), QStringList());
+    }
+}
+
+TEST(ZipCatalogue, CataloguesABookWhenTheDiskHoldsOneCopyAtATime)
+{
+    // A disk whose free space shrinks with every byte in the temp folder and has room for one
+    // page beyond the margin: the copies must not pile up, however many are made at once.
+    ScratchDir dir;
+    std::vector<RawEntry> entries;
+    QStringList names;
+    for (int i = 0; i < 16; ++i) {
+        names.append(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar('0')));
+        entries.push_back({ names.last().toUtf8(), sampleBytes(60000, uint32_t(i)) });
+    }
+    writeZip(dir.file("book.zip"), entries);
+    const QString temp = dir.file("temp");
+    const SmallDisk disk([&](const QString&) -> std::optional<uint64_t> {
+        qint64 used = 0;
+        for (const QString& file : filesBelow(temp))
+            used += QFileInfo(file).size();
+        return DiskSpaceGuard::kMargin + 90000 - uint64_t(std::min<qint64>(used, 90000));
+    });
+    const CatalogueResult result = ZipCatalogue::build(dir.file("book.zip"), temp);
+    EXPECT_FALSE(result.failed()) << result.error.toStdString();
+    EXPECT_EQ(result.items, names);
 }

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/DiskSpaceGuard.h"
+
+#include "setup/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <mutex>
+#include <sys/statvfs.h>
+
+namespace duofolio {
+
+namespace {
+
+std::optional<uint64_t> fileSystemFreeSpace(const QString& folder)
+{
+    QString path = folder;
+    for (;;) {
+        struct statvfs fs;
+        if (statvfs(QFile::encodeName(path).constData(), &fs) == 0)
+            return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path || parent.isEmpty())
+            return std::nullopt;
+        path = parent;
+    }
+}
+
+std::mutex gQueryLock;
+DiskSpaceGuard::FreeSpaceQuery gQuery;
+
+} // namespace
+
+DiskSpaceGuard::FreeSpaceQuery DiskSpaceGuard::setFreeSpaceQuery(FreeSpaceQuery query)
+{
+    const std::lock_guard lock(gQueryLock);
+    std::swap(gQuery, query);
+    return query;
+}
+
+std::optional<uint64_t> DiskSpaceGuard::freeSpace(const QString& folder)
+{
+    FreeSpaceQuery query;
+    {
+        const std::lock_guard lock(gQueryLock);
+        query = gQuery;
+    }
+    return query ? query(folder) : fileSystemFreeSpace(folder);
+}
+
+bool DiskSpaceGuard::roomFor(const QString& folder, uint64_t bytes)
+{
+    const std::optional<uint64_t> free = freeSpace(folder);
+    return !free || (*free >= kMargin && *free - kMargin >= bytes);
+}
+
+void DiskSpaceGuard::checkCopy(
+    const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size)
+{
+    // An empty copy takes no room.
+    if (size == 0)
+        return;
+    const std::optional<uint64_t> free = freeSpace(folder);
+    if (!free || (*free >= kMargin && *free - kMargin >= size))
+        return;
+    throw Error(QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n"
+                               "一時フォルダのディスクの空きが足りません (必要な容量: %3 バイト、"
+                               "空き容量: %4 バイト、残しておく容量: %5 バイト)")
+                    .arg(entryName, copyPath, QString::number(size), QString::number(*free),
+                        QString::number(kMargin)));
+}
+
+} // namespace duofolio
