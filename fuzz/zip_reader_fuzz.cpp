@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Feeds arbitrary bytes to the ZIP reader as an archive: open it, look entries up, read them
-// as streams, and extract a few into a scratch folder, checking that every copy stays inside.
+// Feeds arbitrary bytes to the ZIP reader as an archive: open it, check that its entries do not
+// overlap, look entries up, read them as streams, and extract a few into a scratch folder,
+// checking that every copy stays inside. Seeds: fuzz/make_zip_seeds.sh.
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -50,6 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.open(QStringLiteral("/proc/self/fd/%1").arg(fd));
     } catch (const duofolio::Error&) {
         return 0;
+    }
+    // An opened archive's entries stand apart: each header begins where no other does, and
+    // (when it lies in the file) before the limit its data must keep to.
+    std::set<uint64_t> starts;
+    for (int i = 0; i < reader.count(); ++i) {
+        const duofolio::ZipEntry& entry = reader.entry(i);
+        if (!starts.insert(entry.localHeaderOffset).second)
+            abort();
+        if (entry.localHeaderOffset < reader.fileSize() && entry.localHeaderOffset >= entry.dataLimit)
+            abort();
     }
     const QString root = QFileInfo(scratch()).canonicalFilePath();
     for (int i = 0; i < reader.count() && i < kMaxEntries; ++i) {

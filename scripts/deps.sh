@@ -7,7 +7,7 @@ DUOFOLIO_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
-    zip unzip p7zip-full desktop-file-utils
+    zip unzip p7zip-full python3 desktop-file-utils
 )
 
 duofolio_install_packages() {
