@@ -19,8 +19,8 @@ struct CatalogueResult {
 // safe path of EntryExtractor), checked, and deleted again; entries whose names end in one of
 // the nine image extensions, compared exactly (lower case), are listed. The first entry that
 // cannot be extracted stops the build; the entries listed before it are kept. Entries are
-// extracted on all cores while the list still grows in archive order (when no
-// two copies could meet on disk).
+// extracted on all cores while the list still grows in archive order (when no two copies
+// could meet on disk, and the disk has room for several copies at once: DiskSpaceGuard).
 class ZipCatalogue {
 public:
     static CatalogueResult build(const QString& archivePath, const QString& tempFolder);
