@@ -58,6 +58,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     ImageViewer1->releaseBitmap();
     bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
     ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
+    ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
     if (st.fitOn)
         ImageViewer1->bestFit();
 }
@@ -83,6 +84,7 @@ void TForm1::myGazoHyoj(int ban)
     const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
     if (st.pageMode == kModeT) {
         ImageViewer1->setBitmap(loadPage(ListBox1->item(pair.first)));
+        ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
         if (st.fitOn)
             ImageViewer1->bestFit();
         return;

@@ -44,6 +44,7 @@ void ImageViewer::setBitmapScale(float scale)
         return;
     mScale = scale;
     mReduced = QImage();
+    mCorner.reset();
     updateScrollRanges();
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum() / 2);
@@ -66,9 +67,28 @@ void ImageViewer::bestFit()
 
 void ImageViewer::scrollBy(float dx, float dy)
 {
+    mCorner.reset();
     // QScrollBar::setValue keeps each position within its range.
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() - int(std::lround(dx)));
     verticalScrollBar()->setValue(verticalScrollBar()->value() - int(std::lround(dy)));
+}
+
+void ImageViewer::scrollToCorner(Qt::Corner corner)
+{
+    mCorner = corner;
+    keepCorner();
+}
+
+void ImageViewer::keepCorner()
+{
+    if (!mCorner)
+        return;
+    const bool right = *mCorner == Qt::TopRightCorner || *mCorner == Qt::BottomRightCorner;
+    const bool bottom = *mCorner == Qt::BottomLeftCorner || *mCorner == Qt::BottomRightCorner;
+    mPlacing = true;
+    horizontalScrollBar()->setValue(right ? horizontalScrollBar()->maximum() : 0);
+    verticalScrollBar()->setValue(bottom ? verticalScrollBar()->maximum() : 0);
+    mPlacing = false;
 }
 
 QSize ImageViewer::shownSize() const
@@ -84,12 +104,15 @@ void ImageViewer::updateScrollRanges()
 {
     const QSize shown = shownSize();
     const QSize area = viewport()->size();
+    mPlacing = true; // a position kept within a smaller range is no scroll of the user's
     horizontalScrollBar()->setRange(0, std::max(0, shown.width() - area.width()));
     verticalScrollBar()->setRange(0, std::max(0, shown.height() - area.height()));
+    mPlacing = false;
     horizontalScrollBar()->setPageStep(area.width());
     verticalScrollBar()->setPageStep(area.height());
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    keepCorner();
 }
 
 QPoint ImageViewer::pictureOrigin() const
@@ -161,6 +184,8 @@ void ImageViewer::resizeEvent(QResizeEvent* event)
 
 void ImageViewer::scrollContentsBy(int dx, int dy)
 {
+    if (!mPlacing)
+        mCorner.reset(); // the user moved a scroll bar
     // Shift what is already on screen and paint only the strip that comes into view.
     viewport()->scroll(dx, dy);
 }

@@ -3,6 +3,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <optional>
 
 namespace duofolio {
 
@@ -25,7 +26,8 @@ public:
     explicit ImageViewer(QWidget* parent = nullptr);
 
     const QImage& bitmap() const { return mBitmap; }
-    // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position.
+    // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position
+    // (or the corner the view keeps, see scrollToCorner).
     void setBitmap(const QImage& image);
     // Lets go of the picture's memory ahead of setBitmap(), keeping scale and scroll position;
     // nothing is painted until the next picture is set.
@@ -36,6 +38,10 @@ public:
     void bestFit();
     // Moves the picture by (dx, dy) view units: the scroll positions drop by dx and dy.
     void scrollBy(float dx, float dy);
+    // Shows the picture's corner in the view's same corner, and keeps it there while the
+    // view or the scroll ranges change size (as when the scroll bars come and go), until the
+    // picture is scrolled or its scale changes.
+    void scrollToCorner(Qt::Corner corner);
     // The picture's size on screen at the current scale, in view units.
     QSize shownSize() const;
 
@@ -62,12 +68,15 @@ protected:
 
 private:
     void updateScrollRanges();
+    void keepCorner();
     QPoint pictureOrigin() const;
     const QImage& reducedBitmap();
 
     QImage mBitmap;
     float mScale = 1.0f;
     QImage mReduced; // mBitmap reduced to shownSize(), made on demand below scale 0.5
+    std::optional<Qt::Corner> mCorner; // the corner the view keeps, until the user scrolls
+    bool mPlacing = false; // the scroll positions are being set here, not by the user
 };
 
 } // namespace duofolio

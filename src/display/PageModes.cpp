@@ -13,6 +13,11 @@ PagePair pagePair(int selected, int count, int pageMode)
     return pair;
 }
 
+Qt::Corner readingStartCorner(int pageMode)
+{
+    return pageMode == kModeR ? Qt::TopRightCorner : Qt::TopLeftCorner;
+}
+
 PageModeStep nextPageMode(int pageMode)
 {
     switch (pageMode) {

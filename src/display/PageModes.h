@@ -13,6 +13,10 @@ struct PagePair {
 };
 PagePair pagePair(int selected, int count, int pageMode);
 
+// Where reading of a newly shown spread starts, when the picture is larger than the view:
+// the top-right corner for a right-opening spread, the top-left one otherwise.
+Qt::Corner readingStartCorner(int pageMode);
+
 // One step of the page-mode cycle R -> L -> T -> R, with what goes with the new mode.
 struct PageModeStep {
     int pageMode = 1;

@@ -202,6 +202,9 @@ void TForm1::buildBody()
     tbrPage->setFixedHeight(25);
     tbrPage->setRange(0, 100);
     tbrPage->setFrequency(1);
+    // The wheel over the page slider turns pages through the window's handler, which moves
+    // the slider with the selection; a step of its own would turn one page too many.
+    tbrPage->setWheelSteps(false);
     tbrPage->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更");
     pageRow->addWidget(tbrPage, 1);
     pageRow->addWidget(new QSizeGrip(StatusBar1), 0, Qt::AlignBottom);

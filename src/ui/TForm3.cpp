@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TForm3* Form3 = nullptr;
 
@@ -208,7 +209,10 @@ TForm3::TForm3(QWidget* parent)
     lblExeVasion->setGeometry(57, 2, 248, 23);
     Label2 = new QLabel(QStringLiteral("Built with Qt 6 and zlib"), Panel1);
     Label2->setObjectName("Label2");
-    Label2->setGeometry(57, 27, 153, 17);
+    // 153 wide, or wider when its font (Arial, or the fallback where Arial is missing) needs
+    // more for the whole text; that font is known once the style sheet has reached the label.
+    Label2->ensurePolished();
+    Label2->setGeometry(57, 27, std::max(153, Label2->sizeHint().width()), 17);
     column->addWidget(Panel1);
 
     Panel2 = new QWidget(this);

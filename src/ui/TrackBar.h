@@ -7,8 +7,14 @@ namespace duofolio {
 
 // A horizontal slider with a floating-point value, a range, a step (frequency) and a tag.
 // Setting the value it already holds fires no change. Dragging moves the value in whole
-// steps from the minimum; a value set by code is kept exactly. The wheel does not move it:
-// wheelTurned() hands the wheel to the window instead. pressed() reports every mouse press.
+// steps from the minimum; a value set by code is kept exactly.
+// Only the left button moves it: a press on the thumb takes the thumb, a press in the groove
+// brings the thumb under the pointer at once and the same press drags it on. Other buttons
+// leave it where it is; pressed() reports every press, whatever the button, so the window
+// can give them a meaning of its own.
+// One wheel event moves it by one step, down when the wheel turns away from the user and up
+// when it turns towards the user, unless setWheelSteps(false) leaves the value to the window.
+// wheelTurned() reports every wheel event in either case.
 class TrackBar : public QSlider {
     Q_OBJECT
 public:
@@ -24,6 +30,8 @@ public:
     void setFrequency(double step) { mFrequency = step; }
     int tag() const { return mTag; }
     void setTag(int tag) { mTag = tag; }
+    bool wheelSteps() const { return mWheelSteps; }
+    void setWheelSteps(bool on) { mWheelSteps = on; }
 
 signals:
     void changed();
@@ -37,12 +45,15 @@ protected:
 private:
     void syncPosition();
     void takeSliderPosition(int position);
+    QRect thumbRect();
+    int positionUnder(int x);
 
     double mValue = 0;
     double mMin = 0;
     double mMax = 100;
     double mFrequency = 1;
     int mTag = 0;
+    bool mWheelSteps = true;
     bool mSyncing = false;
 };
 

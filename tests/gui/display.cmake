@@ -2,6 +2,7 @@
 duofolio_add_test(gui_display_viewer GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/ImageViewerTest.cpp
     LIBS duofolio_ui)
+find_package(Qt6 REQUIRED COMPONENTS Test)
 duofolio_add_test(gui_display_commands GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/DisplayCommandsTest.cpp
-    LIBS duofolio_ui)
+    LIBS duofolio_ui Qt6::Test)

@@ -10,13 +10,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace duofolio;
@@ -362,4 +366,127 @@ TEST_F(DisplayTest, ASpreadTooLargeIsAnErrorAndTheViewerKeepsItsPicture)
         EXPECT_TRUE(e.message().contains("400000010 x 20000")) << e.message().toStdString();
     }
     EXPECT_EQ(form.ImageViewer1->bitmap().cacheKey(), shownKey);
+}
+
+namespace {
+
+// The shown main window opened on four pages: a and b larger than the picture area, so that
+// at scale 1 it shows only a part of their spread, c and d small enough for theirs to fit.
+// Each page has its own colour, a white mark in its top-left corner and a black one in its
+// top-right corner.
+class ReadingStartTest : public testing::Test {
+protected:
+    static constexpr QRgb kWhite = 0xffffffff, kBlack = 0xff000000;
+    static constexpr int kMark = 24; // the marks' side
+    void SetUp() override
+    {
+        for (const char* name : { "a", "b", "c", "d" }) {
+            const bool big = name[0] < 'c';
+            QImage page(big ? 900 : 200, big ? 700 : 150, QImage::Format_RGB32);
+            page.fill(colourOf(name));
+            for (int y = 0; y < kMark; ++y)
+                for (int x = 0; x < kMark; ++x) {
+                    page.setPixel(x, y, kWhite);
+                    page.setPixel(page.width() - 1 - x, y, kBlack);
+                }
+            QDir().mkpath(dir.file("book"));
+            ASSERT_TRUE(page.save(dir.file(QStringLiteral("book/%1.png").arg(name))));
+        }
+        QDir().mkpath(dir.file("app"));
+        form.exePath = dir.file("app/duofolio");
+        form.args = { dir.file("book") };
+        form.show(); // start-up opens the folder and shows its first spread
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_EQ(form.ListBox1->count(), 4);
+        ASSERT_EQ(form.lblBairitu->text(), "倍率=1");
+        const QSize area = form.ImageViewer1->viewport()->size();
+        ASSERT_LT(area.width(), 900);
+        ASSERT_LT(area.height(), 700);
+    }
+
+    static QRgb colourOf(const QString& name)
+    {
+        const QRgb colours[]
+            = { qRgb(200, 40, 40), qRgb(40, 200, 40), qRgb(40, 40, 200), qRgb(200, 200, 40) };
+        return colours[name.at(0).unicode() - 'a'];
+    }
+    QRgb colourAt(int index) const { return colourOf(QFileInfo(form.ListBox1->item(index)).baseName()); }
+
+    // The view shows the top corner of the page at `index`, exactly: the page's mark fills
+    // the view's corner square, and the page's colour lies beside it and below it.
+    void expectCorner(Qt::Corner corner, int index)
+    {
+        QCoreApplication::processEvents(); // the scroll bars come and go after a display
+        const QImage seen = form.ImageViewer1->viewport()->grab().toImage();
+        const bool right = corner == Qt::TopRightCorner;
+        const QRgb mark = right ? kBlack : kWhite;
+        const int inner = right ? seen.width() - kMark : kMark - 1; // the mark's inner column
+        const int outer = right ? seen.width() - 1 : 0;
+        const int beside = right ? inner - 1 : inner + 1;
+        EXPECT_EQ(seen.pixel(outer, 0), mark) << "the page's top corner at the view's";
+        EXPECT_EQ(seen.pixel(inner, kMark - 1), mark);
+        EXPECT_EQ(seen.pixel(beside, 0), colourAt(index)) << "page " << index;
+        EXPECT_EQ(seen.pixel(outer, kMark), colourAt(index)) << "page " << index;
+    }
+
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* over = form.ImageViewer1->viewport();
+        const QPointF at(over->rect().center());
+        QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &event);
+    }
+
+    ScratchDir dir;
+    test::RecordingDialogs dialogs;
+    TForm1 form;
+};
+
+} // namespace
+
+TEST_F(ReadingStartTest, ANewSpreadStartsWhereReadingStartsAndAScaleChangeCentres)
+{
+    {
+        SCOPED_TRACE("start-up in mode R: the first page on the right");
+        expectCorner(Qt::TopRightCorner, 0);
+    }
+    {
+        SCOPED_TRACE("panned away, then the wheel turns to a spread that fits and back");
+        QWidget* view = form.ImageViewer1->viewport();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+        QTest::mouseMove(view, QPoint(420, 150));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(420, 150));
+        EXPECT_NE(view->grab().toImage().pixel(view->width() - 1, 0), kBlack) << "the pan moved the view";
+        wheel(-120);
+        ASSERT_EQ(form.lblGazoban->text(), "3枚目");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form.ImageViewer1->horizontalScrollBar()->isVisible()) << "c and d fit";
+        // Back to the large spread: the scroll bars come back after it is shown, and the view
+        // still shows its corner whole.
+        wheel(-120);
+        ASSERT_EQ(form.lblGazoban->text(), "1枚目");
+        expectCorner(Qt::TopRightCorner, 0);
+    }
+    const struct {
+        const char* mode;
+        Qt::Corner corner;
+    } modes[] = { { "L", Qt::TopLeftCorner }, { "T", Qt::TopLeftCorner }, { "R", Qt::TopRightCorner } };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << "the mode button, now " << m.mode);
+        QTest::mouseClick(form.btnRight, Qt::LeftButton);
+        ASSERT_EQ(form.btnRight->text(), m.mode);
+        expectCorner(m.corner, 0); // in mode L too the selected page comes first, on the left
+    }
+
+    // Ctrl + wheel zooms, and a change of scale centres the view on the picture.
+    wheel(120, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.lblBairitu->text(), "倍率=1.100");
+    for (QScrollBar* bar :
+        { form.ImageViewer1->horizontalScrollBar(), form.ImageViewer1->verticalScrollBar() }) {
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_NEAR(bar->value(), bar->maximum() / 2, 1);
+    }
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
 }

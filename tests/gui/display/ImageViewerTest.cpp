@@ -83,6 +83,41 @@ TEST_F(ImageViewerTest, EveryScaleChangeRecentresAndScrollingStaysInRange)
     EXPECT_EQ(viewer.bitmapScale(), 0.3f);
 }
 
+TEST_F(ImageViewerTest, ACornerIsKeptThroughResizesUntilTheUserScrolls)
+{
+    const QScrollBar* hs = viewer.horizontalScrollBar();
+    const QScrollBar* vs = viewer.verticalScrollBar();
+    for (Qt::Corner corner :
+        { Qt::TopRightCorner, Qt::TopLeftCorner, Qt::BottomRightCorner, Qt::BottomLeftCorner }) {
+        SCOPED_TRACE(corner);
+        viewer.resize(400, 300);
+        viewer.setBitmap(solid(1000, 800));
+        viewer.scrollToCorner(corner);
+        const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+        const bool bottom = corner == Qt::BottomRightCorner || corner == Qt::BottomLeftCorner;
+        for (QSize size : { QSize(300, 250), QSize(500, 420), QSize(380, 300) }) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+            viewer.resize(size);
+            QCoreApplication::processEvents();
+            ASSERT_GT(hs->maximum(), 0);
+            EXPECT_EQ(h(), right ? hs->maximum() : 0);
+            EXPECT_EQ(v(), bottom ? vs->maximum() : 0);
+        }
+    }
+    // Panned, the view stays where the user put it; a change of scale centres it.
+    viewer.scrollToCorner(Qt::TopRightCorner);
+    viewer.scrollBy(30, 0);
+    const int panned = h();
+    EXPECT_EQ(panned, hs->maximum() - 30);
+    viewer.resize(360, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h(), panned);
+    viewer.scrollToCorner(Qt::TopLeftCorner);
+    viewer.setBitmapScale(1.5f);
+    EXPECT_EQ(h(), hs->maximum() / 2);
+    EXPECT_EQ(v(), vs->maximum() / 2);
+}
+
 TEST_F(ImageViewerTest, BestFitShrinksLargePicturesAndNeverEnlarges)
 {
     const struct {

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The About window and the busy notice.
+// The About window and the busy notice, and the texts of all three windows.
+#include "SetupFixture.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -83,4 +88,101 @@ TEST(BusyNotice, IsCreatedHidden)
     EXPECT_TRUE(busy.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(busy.Label1->text().toStdString(), "Duofolio  処理中...");
     EXPECT_EQ(busy.Label2->text().toStdString(), "しばらくお待ち下さい");
+}
+
+namespace {
+
+// The room a control gives its text: a push button's contents box inside its border and
+// padding, a label's contents box inside its frame and margin.
+QRect textRoom(QWidget* control)
+{
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    QRect room = control->contentsRect();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        room.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
+    return room;
+}
+
+// `text` shown in `control` is seen whole: one line of it fits the room across and in
+// height, or, wrapped, all its lines fit the room's height.
+void expectWhole(QWidget* control, const QString& text)
+{
+    SCOPED_TRACE(
+        testing::Message() << control->objectName().toStdString() << " \"" << text.toStdString() << "\"");
+    const QRect room = textRoom(control);
+    const QFontMetrics metrics = control->fontMetrics();
+    auto* label = qobject_cast<QLabel*>(control);
+    if (label && label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->contentsRect().width()), label->contentsRect().height());
+        return;
+    }
+    EXPECT_LE(metrics.horizontalAdvance(text), room.width()) << "room " << room.width() << " wide";
+    EXPECT_LE(metrics.height(), room.height()) << "room " << room.height() << " high";
+}
+
+// Every label and button with a text in `window`, each text seen whole, and each control
+// shown inside the window and its own parent.
+int expectEveryTextWhole(QWidget* window)
+{
+    int texts = 0;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            text = button->text();
+        if (text.isEmpty())
+            continue;
+        ++texts;
+        expectWhole(control, text);
+        if (!control->isVisibleTo(window))
+            continue;
+        for (QWidget* w = control; w != window; w = w->parentWidget())
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+                << control->objectName().toStdString() << " is cut off by "
+                << w->parentWidget()->objectName().toStdString();
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWhole)
+{
+    duofolio::test::SetupWorld world;
+    const std::unique_ptr<TForm1> main = duofolio::test::makeForm(world);
+    TForm3 about;
+    TForm2 busy;
+    Form3 = &about;
+    const std::pair<QWidget*, int> windows[] = { { main.get(), 24 }, { &about, 2 }, { &busy, 2 } };
+    for (const auto& [window, leastTexts] : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        EXPECT_GE(expectEveryTextWhole(window), leastTexts);
+    }
+
+    // The texts the main window's labels and buttons take later, at their longest.
+    const struct {
+        QWidget* control;
+        std::vector<const char*> texts;
+    } later[] = {
+        { main->lblGazoban, { "9999枚目" } },
+        { main->lblFilSaiz, { "7680x4320", "4320x7680" } },
+        { main->lblBairitu, { "倍率=0.009", "倍率=0.738", "倍率=10" } },
+        { main->lblSlide, { "60秒間隔" } },
+        { main->btnRight, { "R", "L", "T" } },
+        { main->btnFit, { "N", "F" } },
+        { main->btnHaTa, { "W", "H" } },
+    };
+    for (const auto& row : later)
+        for (const char* text : row.texts)
+            expectWhole(row.control, QString::fromUtf8(text));
+    busy.hide();
+    about.hide();
+    Form3 = nullptr;
 }
