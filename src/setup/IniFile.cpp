@@ -182,6 +182,21 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         else
             mLines.insert(sectionEnd(s), entry);
     }
+    if (!mEditing)
+        save();
+}
+
+void IniFile::beginEdit()
+{
+    mEditing = true;
+}
+
+void IniFile::commit()
+{
+    mEditing = false;
+    load();
+    if (!mLoadError.isEmpty())
+        fail(mLoadError);
     save();
 }
 
@@ -191,12 +206,21 @@ void IniFile::save()
     if (info.exists() && !info.isWritable())
         fail(qt_error_string(EACCES));
     QSaveFile file(mPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so the count write() returns is what reached the disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail(file.errorString());
     QString text;
     for (const QString& line : std::as_const(mLines))
         text += line + mLineEnd;
-    file.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    // A full disk may take part of the text and refuse the rest, and the device does not always
+    // count that as an error: the count decides, and the copy is dropped.
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const int cause = errno ? errno : ENOSPC;
+        file.cancelWriting();
+        fail(qt_error_string(cause));
+    }
     if (!file.commit())
         fail(file.errorString());
 }

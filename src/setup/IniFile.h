@@ -12,6 +12,10 @@ namespace duofolio {
 // read until the first key is asked for. Writing a key creates the file and the section when
 // they are missing and replaces the file as a whole (a temporary file in the same folder,
 // renamed over the old one), so a failed write leaves the old file as it was.
+//
+// Keys that belong together are written in one edit: between beginEdit() and commit() the
+// writes change only the copy in memory, and commit() replaces the file once with all of
+// them. A write refused on the way, or a commit that fails, leaves the old file whole.
 class IniFile {
 public:
     // A text value is read up to this many characters.
@@ -33,6 +37,12 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeString(const QString& section, const QString& key, const QString& value);
 
+    // From here on, writes wait in memory for commit().
+    void beginEdit();
+    // Writes the file once with every key written since beginEdit(), and ends the edit.
+    // Throws Error like a write, the file on disk then unchanged.
+    void commit();
+
 private:
     void load();
     void save();
@@ -50,6 +60,7 @@ private:
     QString mLoadError; // why an existing file could not be read; empty when it could
     QStringList mLines; // the file's lines without their line ends
     QString mLineEnd = QStringLiteral("\n");
+    bool mEditing = false; // writes wait for commit()
 };
 
 } // namespace duofolio

@@ -129,13 +129,18 @@ void TForm1::iniYomu()
 
 void TForm1::iniKaku()
 {
+    // One replace of the file for all six keys: a failure on the way (a value the file cannot
+    // hold, a full disk) leaves the old file whole rather than a new placement and kind beside
+    // the old path.
     duofolio::IniFile ini(iniPath(*this));
+    ini.beginEdit();
     ini.writeInteger(kForm, "top", y());
     ini.writeInteger(kForm, "left", x());
     ini.writeInteger(kForm, "height", height());
     ini.writeInteger(kForm, "width", width());
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
+    ini.commit();
 }
 
 void TForm1::FormCloseQuery(bool&)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 TForm1* Form1 = nullptr;
 
@@ -74,15 +75,25 @@ void TForm1::bindHandlers()
     auto on = [this](auto handler) { return [this, handler] { guardCall([&] { (this->*handler)(); }); }; };
     // Controls that act on every press of a mouse button rather than on a click. Qt reports
     // the second press of a double click as a double-click event: that is a press as well.
+    // When the action brings up a modal window (the file dialog of "O", an error box), that
+    // window takes the release that belongs to the press. The press then ends with the action:
+    // the control does not take it, or a button would stay drawn pressed with no release to
+    // come.
     auto onPress = [](QWidget* target, auto callback) {
+        auto blockings = std::make_shared<int>(0); // modal windows that came up over the control
+        EventHook::install(target, QEvent::WindowBlocked, [blockings](QEvent*) {
+            ++*blockings;
+            return false;
+        });
         for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonDblClick })
-            EventHook::install(target, type, [callback](QEvent* event) {
+            EventHook::install(target, type, [callback, blockings](QEvent* event) {
                 auto* mouse = static_cast<QMouseEvent*>(event);
+                const int before = *blockings;
                 guardCall([&] {
                     callback(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
                         float(mouse->position().y()));
                 });
-                return false;
+                return *blockings != before;
             });
     };
     auto pressTo = [this](auto handler) {

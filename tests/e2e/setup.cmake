@@ -11,3 +11,8 @@ add_test(NAME e2e_setup_install
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${CMAKE_CURRENT_BINARY_DIR}/install-stage
             -P ${CMAKE_CURRENT_LIST_DIR}/setup/InstallCheck.cmake)
 set_tests_properties(e2e_setup_install PROPERTIES LABELS e2e TIMEOUT 120)
+
+# The real executable under Xvfb: "O" and ">" are drawn up again once the modal window their
+# press brought up (the file dialog, an error box) is closed.
+duofolio_add_test(e2e_setup_press_buttons SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/PressButtonsTest.cpp
+    LIBS duofolio_e2esupport LABELS e2e GUI)

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace duofolio::test {
 
@@ -33,6 +35,27 @@ QString sourceDir()
 {
     const QByteArray dir = qgetenv("DUOFOLIO_SOURCE_DIR");
     return dir.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(dir);
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    // Past the limit the kernel raises SIGXFSZ, which would end the test; ignored, the write
+    // fails instead.
+    mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    mOldLimit = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0) << "cannot limit the file size";
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(mOldLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, mOldHandler);
 }
 
 } // namespace duofolio::test

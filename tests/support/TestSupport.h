@@ -26,4 +26,18 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // The source tree's root (for fixtures under tests/fixtures and samples/).
 QString sourceDir();
 
+// While it lives, no file written by this process may grow past `bytes`: as on a full disk, a
+// write past the limit fails (EFBIG) and the program goes on.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 mOldLimit = 0;
+    void (*mOldHandler)(int) = nullptr;
+};
+
 } // namespace duofolio::test

@@ -2,32 +2,115 @@
 #include "InputFixture.h"
 
 #include "display/ImageViewer.h"
+#include "display/StatusText.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
 
 namespace duofolio::test {
 
 int YesDialogs::messageDialog(Kind, const QString&, int buttons, int)
 {
     ++boxes;
+    if (whileOpen)
+        whileOpen();
     return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
 }
 
 std::ostream& operator<<(std::ostream& out, const Seen& s)
 {
-    return out << "{index " << s.index << ", zoom " << s.zoom << ", slide " << s.slide << ", open "
-               << s.openDialogs << ", save " << s.saveDialogs << ", folder " << s.folderDialogs << ", copy "
-               << s.copies << ", wallpaper " << s.wallpapers << ", shell " << s.shellOpens << ", about "
-               << s.about << ", fit " << s.fit << ", habaTaka " << s.habaTaka << ", listView " << s.listView
-               << ", thumb " << s.thumb << ", acRight " << s.rightAction << ", pageMode " << s.pageMode
-               << "}";
+    return out << "{page " << s.page.toStdString() << ", " << s.zoom.toStdString() << ", slider "
+               << s.zoomSlider << ", slide " << s.slideshow << ", buttons " << s.mode.toStdString()
+               << s.fit.toStdString() << s.arrangement.toStdString() << ", list " << s.list << ", strip "
+               << s.strip << ", about " << s.about << ", open " << s.fileDialogs << ", save " << s.saveDialogs
+               << ", folder " << s.folderPickers << ", boxes " << s.boxes << ", copy " << s.copies
+               << ", wallpaper " << s.wallpapers << ", shell " << s.shellOpens << "}";
+}
+
+Seen expectAfter(Seen s, const QString& ops, int pageCount)
+{
+    // The selected index, as the page label shows it ("5枚目" is index 4).
+    bool shown = false;
+    int index = s.page.left(s.page.indexOf(QStringLiteral("枚目"))).toInt(&shown) - 1;
+    auto select = [&](int i) {
+        if (pageCount <= 0 || !shown)
+            return; // an empty list shows nothing
+        index = i < 0 ? pageCount - 1 : i > pageCount - 1 ? 0 : i;
+        s.page = pageNumberText(index);
+    };
+    auto zoomTo = [&](double value) {
+        s.zoomSlider = std::clamp(value, 0.01, 10.0);
+        s.zoom = zoomLabelText(float(s.zoomSlider));
+        s.fit = QStringLiteral("N");
+    };
+    const int step = s.mode == QStringLiteral("T") ? 1 : 2;
+    for (const QString& op : ops.split(' ', Qt::SkipEmptyParts)) {
+        if (op == "home")
+            zoomTo(1);
+        else if (op == "in")
+            zoomTo(s.zoomSlider + 0.1);
+        else if (op == "out")
+            zoomTo(s.zoomSlider - 0.1);
+        else if (op == "slide")
+            s.slideshow = !s.slideshow;
+        else if (op == "open")
+            ++s.fileDialogs;
+        else if (op == "folder")
+            ++s.folderPickers;
+        else if (op == "save")
+            ++s.saveDialogs;
+        else if (op == "kanren")
+            ++s.shellOpens;
+        else if (op == "copy")
+            ++s.copies, ++s.boxes; // and the box that says so
+        else if (op == "wallpaper")
+            ++s.boxes, ++s.wallpapers; // after the box that asks
+        else if (op == "about")
+            s.about = true;
+        else if (op == "mode")
+            s.mode = s.mode == "R" ? "L" : s.mode == "L" ? "T" : "R";
+        else if (op == "fit")
+            s.fit = s.fit == "N" ? "F" : "N";
+        else if (op == "habaTaka")
+            s.arrangement = s.arrangement == "W" ? "H" : "W";
+        else if (op == "listView")
+            s.list = !s.list;
+        else if (op == "thumb")
+            s.strip = pageCount > 0 ? !s.strip : s.strip; // an empty list has no strip to show
+        else if (op == "back")
+            select(index - step);
+        else if (op == "fwd")
+            select(index + step);
+        else if (op == "back2")
+            select(index - 2);
+        else if (op == "fwd2")
+            select(index + 2);
+        else if (op == "back1")
+            select(index - 1);
+        else if (op == "fwd1")
+            select(index + 1);
+        else if (op == "first")
+            select(0);
+        else if (op == "last" || op == "end")
+            select(pageCount - 1);
+        else if (op == "up")
+            select(std::max(0, index - 1));
+        else if (op == "down")
+            select(std::min(pageCount - 1, index + 1));
+        else if (op != "bestfit")
+            ADD_FAILURE() << "unknown operation " << op.toStdString();
+    }
+    return s;
 }
 
 void InputFixture::SetUp()
@@ -42,41 +125,15 @@ void InputFixture::SetUp()
     form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->exePath = dir.file("duofolio"); // settings and work folders in the scratch folder
-
-    // The start values of the viewer.
-    ViewerState& st = form->st;
-    st.habaTaka = kArrangeW;
-    st.pageMode = kModeR;
-    st.pageStep = 2;
-    st.fitOn = false;
-    st.listOn = true;
-    st.appDir = dir.file("app");
-    st.filOrZip = kFolder;
-    st.folMei = dir.path();
-    st.FZFilMei = dir.path();
-    form->CreateImageControl();
-    form->thumHajimeSet();
+    form->show(); // start-up: nothing opened, the default placement
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->st.appDir = dir.file("app");
     form->tbrBairitu->setValue(3);
-    form->ImageViewer1->setBitmap(bigPicture());
-    form->ImageViewer1->setBitmapScale(1);
-    form->edFilmei->setText("p004.png");
-
-    aboutSpy = std::make_unique<QSignalSpy>(form->acAbout, &QAction::triggered);
-    fitSpy = std::make_unique<QSignalSpy>(form->acFitOnOff, &QAction::triggered);
-    habaSpy = std::make_unique<QSignalSpy>(form->acFitHabaTaka, &QAction::triggered);
-    listSpy = std::make_unique<QSignalSpy>(form->acListView, &QAction::triggered);
-    thumbSpy = std::make_unique<QSignalSpy>(form->acThumExe, &QAction::triggered);
-    rightSpy = std::make_unique<QSignalSpy>(form->acRightOnOff, &QAction::triggered);
 }
 
 void InputFixture::TearDown()
 {
-    aboutSpy.reset();
-    fitSpy.reset();
-    habaSpy.reset();
-    listSpy.reset();
-    thumbSpy.reset();
-    rightSpy.reset();
     form.reset();
     Form1 = nullptr;
     about.reset();
@@ -93,50 +150,127 @@ void InputFixture::makeList(int count, int selected)
     QStringList paths;
     for (int i = 0; i < count; ++i) {
         const QString path = dir.file(QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')));
-        writeImage(path, 8, 12, QColor::fromHsv((i * 36) % 360, 255, 255));
+        if (!QFileInfo::exists(path))
+            writeImage(path, 400, 600, QColor::fromHsv((i * 36) % 360, 255, 255));
         paths << path;
     }
+    form->st.folMei = dir.path();
+    form->st.FZFilMei = dir.path();
+    form->st.filOrZip = kFolder;
+    form->thumHajimeSet();
     form->ListBox1->setItems(paths);
     form->st.fileArray = paths;
     form->tbrPage->setRange(0, std::max(0, count - 1));
     form->ListBox1->setItemIndex(selected);
 }
 
-QImage InputFixture::bigPicture()
+void InputFixture::restore(int index, const QString& mode)
 {
-    QImage picture(1000, 800, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::darkCyan);
-    return picture;
+    if (about->isVisible()) {
+        about->hide(); // and the user clicks the main window again
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    if (!form->st.listOn)
+        form->acListView->trigger();
+    if (form->st.thumOn)
+        form->acThumExe->trigger();
+    form->Switch1->setChecked(false);
+    while (form->btnRight->text() != mode)
+        form->rightOnOff();
+    if (form->btnHaTa->text() != QStringLiteral("W"))
+        form->fitHabaTaka();
+    form->tbrBairituChange(); // fit off, at the slider's scale
+    if (form->ListBox1->count() > 0)
+        form->ListBox1->setItemIndex(index);
+    QCoreApplication::processEvents(); // the window lays out a panel shown again
+}
+
+QPoint InputFixture::onEntry(int row) const
+{
+    const QRect entry = form->ListBox1->visualRect(form->ListBox1->model()->index(row, 0));
+    return QPoint(entry.left() + 20, entry.center().y());
 }
 
 Seen InputFixture::seen() const
 {
     Seen s;
-    s.index = form->ListBox1->itemIndex();
-    s.zoom = form->tbrBairitu->value();
-    s.slide = form->Switch1->isChecked();
-    s.openDialogs = fileDialogs.opens;
+    s.page = form->lblGazoban->text();
+    s.zoom = form->lblBairitu->text();
+    s.zoomSlider = form->tbrBairitu->value();
+    s.slideshow = form->Switch1->isChecked();
+    s.mode = form->btnRight->text();
+    s.fit = form->btnFit->text();
+    s.arrangement = form->btnHaTa->text();
+    s.list = form->pnlLBX->isVisible();
+    s.strip = form->pnlThumMain->isVisible();
+    s.about = about->isVisible();
+    s.fileDialogs = fileDialogs.opens;
     s.saveDialogs = fileDialogs.saves;
-    s.folderDialogs = fileDialogs.folders;
+    s.folderPickers = fileDialogs.folders;
+    s.boxes = dialogs.boxes;
     s.copies = clipboard.copies;
     s.wallpapers = wallpaper.sets;
     s.shellOpens = shell.opens;
-    s.about = int(aboutSpy->count());
-    s.fit = int(fitSpy->count());
-    s.habaTaka = int(habaSpy->count());
-    s.listView = int(listSpy->count());
-    s.thumb = int(thumbSpy->count());
-    s.rightAction = int(rightSpy->count());
-    s.pageMode = form->st.pageMode;
     return s;
 }
 
-void InputFixture::press(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+QPoint InputFixture::inWindow(QWidget* control, QPoint at) const
 {
-    QKeyEvent down(QEvent::KeyPress, qtKey, modifiers, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, qtKey, modifiers, text);
-    QApplication::sendEvent(target, &up);
+    if (at == QPoint(-1, -1))
+        at = control->rect().center();
+    const QPoint point = control->mapTo(form.get(), at);
+    EXPECT_EQ(form->childAt(point), control) << "the point is not on " << control->objectName().toStdString();
+    return point;
+}
+
+void InputFixture::mouseClick(QWidget* control, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseClick(form->windowHandle(), button, {}, inWindow(control, at));
+}
+
+void InputFixture::mousePress(QWidget* control, Qt::MouseButton button, QPoint at)
+{
+    QTest::mousePress(form->windowHandle(), button, {}, inWindow(control, at));
+}
+
+void InputFixture::mouseRelease(QWidget* control, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseRelease(form->windowHandle(), button, {}, inWindow(control, at));
+}
+
+void InputFixture::typeKey(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QTest::sendKeyEvent(QTest::Click, form->windowHandle(), Qt::Key(qtKey), text, modifiers);
+}
+
+void InputFixture::turnWheel(QWidget* over, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at = QRectF(over->rect()).center();
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &wheel);
+}
+
+QMenu* InputFixture::openPictureMenu()
+{
+    QWidget* picture = form->ImageViewer1->viewport();
+    mousePress(picture, Qt::RightButton);
+    mouseRelease(picture, Qt::RightButton);
+    return form->PopupMenu2->isVisible() ? form->PopupMenu2 : nullptr;
+}
+
+void InputFixture::choose(QMenu* menu, QAction* item)
+{
+    QMenu* owner = qobject_cast<QMenu*>(item->parent());
+    if (owner && owner != menu) {
+        // An item of a sub-menu: open the sub-menu from its entry first.
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(owner->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owner->isVisible(); })) << "the sub-menu did not open";
+        menu = owner;
+    }
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
 } // namespace duofolio::test

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The key map: every bound key runs its operation exactly once, whichever of the focusable
-// controls (or none) receives it, and the focused control keeps the keys it uses itself.
+// The key map: keys typed on the window reach the control the user focused with a click (or
+// none), and every bound key runs its operation exactly once, as the user sees it; the focused
+// control keeps the keys it uses itself.
 #include "InputFixture.h"
 #include "display/ImageViewer.h"
+#include "display/StatusText.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -103,7 +105,43 @@ const KeyCase kCases[] = {
 
 class KeyMap : public InputFixture, public ::testing::WithParamInterface<Focus> {
 protected:
-    QWidget* target() const
+    const char* opsFor(const KeyCase& c) const
+    {
+        const char* ops = c.window;
+        if (GetParam() == Focus::List)
+            ops = c.list;
+        else if (GetParam() == Focus::FileName)
+            ops = c.fileName;
+        else if (GetParam() == Focus::ThumbButton)
+            ops = c.button;
+        return QByteArray(ops) == "=" ? c.window : ops;
+    }
+    // The start of every case: page 5 of ten, mode R, zoom slider 3 with fit off, and the
+    // focus where the user puts it with a click.
+    void reset()
+    {
+        restore(4);
+        form->tbrBairitu->setValue(3);
+        form->tbrBairituChange();
+        switch (GetParam()) {
+        case Focus::None:
+            form->setFocus(); // as at start: the window keeps the keys itself
+            break;
+        case Focus::List: // a click on the selected entry
+            mouseClick(form->ListBox1->viewport(), Qt::LeftButton, onEntry(4));
+            break;
+        case Focus::EmptyList:
+            mouseClick(form->ListBox1->viewport(), Qt::LeftButton, QPoint(20, 20));
+            break;
+        case Focus::FileName:
+            mouseClick(form->edFilmei, Qt::LeftButton);
+            break;
+        case Focus::ThumbButton:
+            mouseClick(form->btnThumb, Qt::LeftButton); // shows the strip, and takes the focus
+            break;
+        }
+    }
+    QWidget* focusedControl() const
     {
         switch (GetParam()) {
         case Focus::None:
@@ -118,98 +156,34 @@ protected:
         }
         return nullptr;
     }
-    const char* opsFor(const KeyCase& c) const
-    {
-        const char* ops = c.window;
-        if (GetParam() == Focus::List)
-            ops = c.list;
-        else if (GetParam() == Focus::FileName)
-            ops = c.fileName;
-        else if (GetParam() == Focus::ThumbButton)
-            ops = c.button;
-        return QByteArray(ops) == "=" ? c.window : ops;
-    }
-    // The start of every case: selection 4 of ten, mode R, zoom slider 3, show off, list shown.
-    void reset()
-    {
-        form->st.pageMode = kModeR;
-        form->st.pageStep = 2;
-        if (form->ListBox1->count() > 0)
-            form->ListBox1->setItemIndex(4);
-        form->tbrBairitu->setValue(3);
-        form->ImageViewer1->setBitmapScale(1);
-        form->st.fitOn = false;
-        form->Switch1->setChecked(false);
-        form->st.listOn = true;
-        form->pnlLBX->show();
-        about->hide();
-        if (GetParam() == Focus::ThumbButton)
-            QTest::mouseClick(form->btnThumb, Qt::LeftButton); // the click gives it the focus
-    }
 };
-
-Seen apply(Seen s, const QString& ops, bool listHasEntries)
-{
-    for (const QString& op : ops.split(' ', Qt::SkipEmptyParts)) {
-        if (op == "home")
-            s.zoom = 1;
-        else if (op == "slide")
-            s.slide = !s.slide;
-        else if (op == "open")
-            ++s.openDialogs;
-        else if (op == "in")
-            s.zoom += 0.1;
-        else if (op == "out")
-            s.zoom -= 0.1;
-        else if (op == "kanren")
-            ++s.shellOpens;
-        else if (op == "copy")
-            ++s.copies;
-        else if (op == "wallpaper")
-            ++s.wallpapers;
-        else if (op == "save")
-            ++s.saveDialogs;
-        else if (op == "about")
-            ++s.about;
-        else if (op == "mode")
-            s.pageMode = s.pageMode % 3 + 1;
-        else if (op == "fit")
-            ++s.fit;
-        else if (op == "habaTaka")
-            ++s.habaTaka;
-        else if (op == "listView")
-            ++s.listView;
-        else if (op == "thumb")
-            ++s.thumb;
-        else if (listHasEntries) {
-            const std::map<QString, int> moves = { { "back", 2 }, { "fwd", 6 }, { "first", 0 }, { "last", 9 },
-                { "up", 3 }, { "down", 5 }, { "end", 9 } };
-            if (moves.count(op))
-                s.index = moves.at(op);
-        }
-    }
-    return s;
-}
 
 TEST_P(KeyMap, EachBoundKeyActsExactlyOnce)
 {
-    makeList(GetParam() == Focus::EmptyList ? 0 : 10, 4);
+    makeList(10, 4);
+    const int pages = GetParam() == Focus::EmptyList ? 0 : 10;
+    if (pages == 0)
+        makeList(0, -1); // a folder without pictures opened: the last picture stays shown
     for (const KeyCase& c : kCases) {
         const QString ops = QString::fromLatin1(opsFor(c));
         SCOPED_TRACE(
             testing::Message() << focusName(GetParam()) << ": " << c.name << " -> " << ops.toStdString());
         reset();
-        if (ops.contains("bestfit"))
-            form->ImageViewer1->setBitmap(bigPicture()); // replaces the selection's small spread
+        ASSERT_EQ(QApplication::focusWidget(), focusedControl());
         const Seen before = seen();
-        press(target(), c.qtKey, c.modifiers, c.text);
-        Seen expected = apply(before, ops == "-" ? QString() : ops, form->ListBox1->count() > 0);
+        typeKey(c.qtKey, c.modifiers, c.text);
+        Seen expected = expectAfter(before, ops == "-" ? QString() : ops, pages);
         Seen now = seen();
-        EXPECT_NEAR(now.zoom, expected.zoom, 1e-9);
-        now.zoom = expected.zoom;
+        EXPECT_NEAR(now.zoomSlider, expected.zoomSlider, 1e-9);
+        now.zoomSlider = expected.zoomSlider;
+        if (ops.contains("bestfit")) {
+            // The picture is fitted into the view, and the label shows the scale that gives.
+            const float fitted = form->ImageViewer1->bitmapScale();
+            EXPECT_LT(fitted, 1.0f);
+            EXPECT_EQ(now.zoom.toStdString(), zoomLabelText(fitted).toStdString());
+            expected.zoom = now.zoom;
+        }
         EXPECT_EQ(now, expected);
-        if (ops.contains("bestfit"))
-            EXPECT_LT(form->ImageViewer1->bitmapScale(), 1.0f); // the picture was best-fitted
     }
 }
 
@@ -227,58 +201,61 @@ class KeyMapEdges : public InputFixture { };
 
 TEST_F(KeyMapEdges, BracketsStopAtTheZoomLimits)
 {
+    makeList(10, 4);
     form->tbrBairitu->setValue(10);
-    press(form.get(), Qt::Key_BracketLeft, kNone, "[");
+    typeKey(Qt::Key_BracketLeft, kNone, "[");
     EXPECT_DOUBLE_EQ(form->tbrBairitu->value(), 10);
+    EXPECT_EQ(form->lblBairitu->text().toStdString(), "倍率=10");
     form->tbrBairitu->setValue(0.01);
-    press(form.get(), Qt::Key_BracketRight, kNone, "]");
+    typeKey(Qt::Key_BracketRight, kNone, "]");
     EXPECT_DOUBLE_EQ(form->tbrBairitu->value(), 0.01);
+    EXPECT_EQ(form->lblBairitu->text().toStdString(), zoomLabelText(0.01f).toStdString());
 }
 
 TEST_F(KeyMapEdges, ArrowsUseThePageStepOfTheMode)
 {
     makeList(10, 4);
-    form->st.pageMode = kModeT;
-    form->st.pageStep = 1;
-    press(form.get(), Qt::Key_Right, kNone, "");
-    EXPECT_EQ(form->ListBox1->itemIndex(), 5);
-    press(form->ListBox1, Qt::Key_Left, kNone, "");
-    press(form->ListBox1, Qt::Key_Left, kNone, "");
-    EXPECT_EQ(form->ListBox1->itemIndex(), 3);
-    // Page Down on an empty list asks for index -1 and selects nothing.
+    typeKey(Qt::Key_R, kNone, "r");
+    typeKey(Qt::Key_R, kNone, "r"); // R, L, then T: one image at a time
+    ASSERT_EQ(form->btnRight->text().toStdString(), "T");
+    typeKey(Qt::Key_Right, kNone, "");
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "6枚目");
+    mouseClick(form->ListBox1->viewport(), Qt::LeftButton, onEntry(5));
+    ASSERT_EQ(QApplication::focusWidget(), form->ListBox1);
+    typeKey(Qt::Key_Left, kNone, "");
+    typeKey(Qt::Key_Left, kNone, "");
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "4枚目");
+
+    // On an empty list Page Down asks for index -1 and Page Up for 0: nothing is shown.
     makeList(0, -1);
-    press(form.get(), Qt::Key_PageDown, kNone, "");
-    press(form->ListBox1, Qt::Key_PageUp, kNone, "");
+    const QImage shown = form->ImageViewer1->bitmap();
+    typeKey(Qt::Key_PageDown, kNone, "");
+    typeKey(Qt::Key_PageUp, kNone, "");
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "4枚目");
+    EXPECT_TRUE(form->ImageViewer1->bitmap() == shown);
     EXPECT_EQ(form->ListBox1->itemIndex(), -1);
 }
 
 TEST_F(KeyMapEdges, NoControlHasTheFocusWhenTheWindowFirstComesUp)
 {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(QApplication::focusWidget(), form.get());
     // Space therefore switches the slideshow instead of clicking a toolbar button.
-    const Seen before = seen();
-    QTest::keyClick(form->windowHandle(), Qt::Key_Space);
-    Seen expected = before;
-    expected.slide = !before.slide;
-    EXPECT_EQ(seen(), expected);
+    typeKey(Qt::Key_Space, kNone, " ");
+    EXPECT_TRUE(form->Switch1->isChecked());
     form->Switch1->setChecked(false);
 
     // Hiding the focused list with V leaves no control focused either.
     makeList(10, 4);
-    form->ListBox1->setFocus();
+    mouseClick(form->ListBox1->viewport(), Qt::LeftButton, onEntry(4));
     ASSERT_EQ(QApplication::focusWidget(), form->ListBox1);
-    QTest::keyClick(form->windowHandle(), Qt::Key_V, Qt::NoModifier);
+    typeKey(Qt::Key_V, kNone, "v");
     EXPECT_TRUE(form->pnlLBX->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), form.get());
-    form->hide();
 }
 
 TEST_F(KeyMapEdges, OnlyTheListTheFileNameBoxAndThreeButtonsTakeTheFocus)
 {
-    form->show(); // thumbnails and every other control exist as at run time
+    // The thumbnails and every other control exist as at run time.
     QSet<QWidget*> focusable;
     for (QWidget* widget : form->findChildren<QWidget*>())
         if (widget->focusPolicy() != Qt::NoFocus && !widget->focusProxy() && widget->isVisibleTo(form.get()))
@@ -289,7 +266,6 @@ TEST_F(KeyMapEdges, OnlyTheListTheFileNameBoxAndThreeButtonsTakeTheFocus)
         EXPECT_TRUE(expected.contains(widget)) << widget->metaObject()->className() << " "
                                                << widget->objectName().toStdString() << " takes the focus";
     EXPECT_EQ(focusable.size(), expected.size());
-    form->hide();
 }
 
 } // namespace

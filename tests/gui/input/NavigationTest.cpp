@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Page turning on the window: the wrap-around turn, the wheel over the picture and the page
-// slider, the page slider itself, the "<" and ">" presses and the picture's popup menu.
+// Page turning and the mouse bindings on the window: the wrap-around turn, the wheel over the
+// picture and the page slider, the page slider itself, the tool bar's presses and clicks, presses
+// on the picture and the list, and the items of both popup menus, each driven through real
+// input on the real controls and checked by what the user sees.
 #include "InputFixture.h"
 #include "display/ImageViewer.h"
+#include "display/StatusText.h"
+#include "support/ModalWindow.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
-#include <QWheelEvent>
 
 using namespace duofolio;
 using namespace duofolio::test;
@@ -73,27 +75,27 @@ TEST_F(Navigation, WheelTurnsOrZoomsOneStepPerEvent)
                     SCOPED_TRACE(testing::Message()
                         << "mode " << mode << ", " << m.name << ", delta " << delta
                         << (over == form->tbrPage ? ", page slider" : ", picture"));
-                    form->ListBox1->setItemIndex(4);
+                    restore(4, mode == kModeT ? "T" : "R");
                     form->ImageViewer1->setBitmapScale(1);
-                    form->st.pageMode = mode;
                     form->st.pageStep = 0; // the plain wheel derives it again from the mode
                     form->lblBairitu->setText("?");
                     const double zoomSlider = form->tbrBairitu->value();
 
-                    QWheelEvent wheel(QPointF(5, 5), over->mapToGlobal(QPointF(5, 5)), QPoint(),
-                        QPoint(0, delta), Qt::NoButton, m.modifiers, Qt::NoScrollPhase, false);
-                    QApplication::sendEvent(over, &wheel);
+                    turnWheel(over, delta, m.modifiers);
 
                     const int d = (delta > 0) - (delta < 0);
                     const bool zoom = m.modifiers & Qt::ControlModifier;
                     const bool single = !zoom && (m.modifiers & Qt::AltModifier);
                     const int step = zoom ? 0 : single ? 1 : (mode == kModeT ? 1 : 2);
-                    EXPECT_EQ(form->ListBox1->itemIndex(), 4 - d * step);
+                    EXPECT_EQ(
+                        form->lblGazoban->text().toStdString(), pageNumberText(4 - d * step).toStdString());
                     EXPECT_FLOAT_EQ(form->ImageViewer1->bitmapScale(), zoom ? 1.0f + d * 0.1f : 1.0f);
+                    // The zoom label is refreshed every time, even by a turn of no steps.
+                    EXPECT_EQ(form->lblBairitu->text().toStdString(),
+                        zoomLabelText(zoom ? 1.0f + d * 0.1f : 1.0f).toStdString());
                     EXPECT_EQ(form->tbrBairitu->value(), zoomSlider); // the wheel leaves the slider
                     if (!zoom && !single)
                         EXPECT_EQ(form->st.pageStep, mode == kModeT ? 1 : 2);
-                    EXPECT_NE(form->lblBairitu->text(), "?"); // the zoom label is refreshed every time
                 }
             }
         }
@@ -116,33 +118,53 @@ TEST_F(Navigation, PageSliderSelectsItsRoundedValueUnlessTagged)
     form->tbrPage->setTag(0);
 }
 
-TEST_F(Navigation, BackAndForwardButtonsActOnThePressWhateverTheMode)
+// The tool bar's buttons, pressed and released at their middle with each mouse button. "<",
+// ">" and "O" act on the press; the others on the click, and only with the left button.
+TEST_F(Navigation, EveryToolbarButtonActsAsItsHintSays)
 {
     struct Case {
         QPushButton* button;
         Qt::MouseButton mouse;
-        int expected;
+        const char* onPress;
+        const char* onRelease;
+    };
+    const Case cases[] = {
+        { form->btnOpen, Qt::LeftButton, "open", "" },
+        { form->btnOpen, Qt::RightButton, "folder", "" },
+        { form->btnOpen, Qt::MiddleButton, "", "" },
+        { form->btnMae, Qt::LeftButton, "back2", "" }, // two images even in mode T
+        { form->btnMae, Qt::RightButton, "back1", "" },
+        { form->btnMae, Qt::MiddleButton, "first", "" },
+        { form->btnTugi, Qt::LeftButton, "fwd2", "" },
+        { form->btnTugi, Qt::RightButton, "fwd1", "" },
+        { form->btnTugi, Qt::MiddleButton, "last", "" },
+        { form->btnSave, Qt::LeftButton, "", "save" },
+        { form->btnSave, Qt::RightButton, "", "" },
+        { form->btnCopy, Qt::LeftButton, "", "copy" },
+        { form->btnKanren, Qt::LeftButton, "", "kanren" },
+        { form->btnKabegami, Qt::LeftButton, "", "wallpaper" },
+        { form->btnRight, Qt::LeftButton, "", "mode" },
+        { form->btnFit, Qt::LeftButton, "", "fit" },
+        { form->btnFit, Qt::MiddleButton, "", "" },
+        { form->btnHaTa, Qt::LeftButton, "", "habaTaka" },
+        { form->btnListView, Qt::LeftButton, "", "listView" },
+        { form->btnThumb, Qt::LeftButton, "", "thumb" },
+        { form->btnAbout, Qt::LeftButton, "", "about" },
     };
     makeList(10, 4);
-    const Case cases[] = {
-        { form->btnMae, Qt::LeftButton, 2 },
-        { form->btnMae, Qt::RightButton, 3 },
-        { form->btnMae, Qt::MiddleButton, 0 },
-        { form->btnTugi, Qt::LeftButton, 6 },
-        { form->btnTugi, Qt::RightButton, 5 },
-        { form->btnTugi, Qt::MiddleButton, 9 },
-    };
-    for (int mode : { kModeR, kModeT }) {
+    for (const char* mode : { "R", "T" }) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
-                << c.button->text().toStdString() << " button " << int(c.mouse) << " mode " << mode);
-            form->st.pageMode = mode;
-            form->st.pageStep = mode == kModeT ? 1 : 2;
-            form->ListBox1->setItemIndex(4);
-            QTest::mousePress(c.button, c.mouse);
-            EXPECT_EQ(form->ListBox1->itemIndex(), c.expected);
-            QTest::mouseRelease(c.button, c.mouse);
-            EXPECT_EQ(form->ListBox1->itemIndex(), c.expected); // the click adds nothing
+                << "mode " << mode << ", " << c.button->text().toStdString() << " button " << int(c.mouse));
+            restore(4, mode);
+
+            const Seen before = seen();
+            mousePress(c.button, c.mouse);
+            const Seen pressed = expectAfter(before, c.onPress, 10);
+            EXPECT_EQ(seen(), pressed) << "after the press";
+            mouseRelease(c.button, c.mouse);
+            EXPECT_EQ(seen(), expectAfter(pressed, c.onRelease, 10)) << "after the release";
+            EXPECT_FALSE(c.button->isDown());
         }
     }
 }
@@ -151,126 +173,179 @@ TEST_F(Navigation, DoubleClickOnTheButtonsGivesTwoTurns)
 {
     makeList(10, 4);
     // As the window system delivers it: press, release, then the second press as a double click.
-    auto doubleClick = [](QWidget* button, Qt::MouseButton mouse) {
-        const QPointF at(5, 5);
-        for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                 QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
-            const Qt::MouseButtons held
-                = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(mouse);
-            QMouseEvent event(type, at, button->mapToGlobal(at), mouse, held, Qt::NoModifier);
-            QApplication::sendEvent(button, &event);
-        }
-    };
-    doubleClick(form->btnTugi, Qt::LeftButton);
-    EXPECT_EQ(form->ListBox1->itemIndex(), 8);
-    doubleClick(form->btnMae, Qt::RightButton);
-    EXPECT_EQ(form->ListBox1->itemIndex(), 6);
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, inWindow(form->btnTugi));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "9枚目");
+    QTest::mouseDClick(form->windowHandle(), Qt::RightButton, {}, inWindow(form->btnMae));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "7枚目");
 }
 
+// A press whose action brings up a box (here the error of a page that cannot be read): the
+// user lets go of the button while the box is up, so the release goes to the box.
+TEST_F(Navigation, APressThatBringsUpABoxLeavesTheButtonUp)
+{
+    makeList(10, 4);
+    writeBytes(form->ListBox1->item(6), "not a picture");
+    const QPoint onForward = inWindow(form->btnTugi);
+    dialogs.whileOpen = [&] {
+        runModalWindow(
+            form.get(), [&] { QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, onForward); });
+    };
+    QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, onForward);
+    EXPECT_EQ(dialogs.boxes, 1);
+    EXPECT_FALSE(form->btnTugi->isDown()) << "the button stays drawn pressed";
+    // The next click on ">" turns on from the page that failed.
+    dialogs.whileOpen = nullptr;
+    mouseClick(form->btnTugi, Qt::LeftButton);
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "9枚目");
+}
+
+// Each item of the picture's popup menu, chosen with the mouse in the menu that a right press
+// on the picture opens.
 TEST_F(Navigation, EveryPictureMenuItemRunsItsOperation)
 {
     makeList(10, 4);
-    struct Case {
-        QAction* item;
-        std::function<void(Seen&)> expect;
+    const std::pair<QAction*, const char*> cases[] = {
+        { form->pmnSaisyo, "first" },
+        { form->pmn2PageMae, "back2" },
+        { form->pmn1pageMae, "back1" },
+        { form->pmSubTugi1, "fwd1" },
+        { form->pmSubTugi2, "fwd2" },
+        { form->pmnSaigo, "last" },
+        { form->MenuItem1, "" },
+        { form->pmSubFileOpen, "open" },
+        { form->pmSubFolda, "folder" },
+        { form->pmnSave, "save" },
+        { form->pmnCopy, "copy" },
+        { form->pmnGamenkanren, "kanren" },
+        { form->pmnKabegami, "wallpaper" },
+        { form->MenuItem2, "" },
+        { form->pmnRLkirikae, "mode" },
+        { form->pmnFitOnOff, "fit" },
+        { form->pmnHata, "habaTaka" },
+        { form->pmnSlideOnOff, "slide" },
+        { form->MenuItem3, "" },
+        { form->pmListView, "listView" },
+        { form->pmThumb, "thumb" },
+        { form->pmnAbout, "about" },
     };
-    const Case cases[] = {
-        { form->pmnSaisyo, [](Seen& s) { s.index = 0; } },
-        { form->pmn2PageMae, [](Seen& s) { s.index = 2; } },
-        { form->pmn1pageMae, [](Seen& s) { s.index = 3; } },
-        { form->pmSubTugi1, [](Seen& s) { s.index = 5; } },
-        { form->pmSubTugi2, [](Seen& s) { s.index = 6; } },
-        { form->pmnSaigo, [](Seen& s) { s.index = 9; } },
-        { form->MenuItem1, [](Seen&) {} },
-        { form->pmSubFileOpen, [](Seen& s) { s.openDialogs++; } },
-        { form->pmSubFolda, [](Seen& s) { s.folderDialogs++; } },
-        { form->pmnSave, [](Seen& s) { s.saveDialogs++; } },
-        { form->pmnCopy, [](Seen& s) { s.copies++; } },
-        { form->pmnGamenkanren, [](Seen& s) { s.shellOpens++; } },
-        { form->pmnKabegami, [](Seen& s) { s.wallpapers++; } },
-        { form->MenuItem2, [](Seen&) {} },
-        { form->pmnRLkirikae, [](Seen& s) { s.rightAction++; } },
-        { form->pmnFitOnOff, [](Seen& s) { s.fit++; } },
-        { form->pmnHata, [](Seen& s) { s.habaTaka++; } },
-        { form->pmnSlideOnOff, [](Seen& s) { s.slide = !s.slide; } },
-        { form->MenuItem3, [](Seen&) {} },
-        { form->pmListView, [](Seen& s) { s.listView++; } },
-        { form->pmThumb, [](Seen& s) { s.thumb++; } },
-        { form->pmnAbout, [](Seen& s) { s.about++; } },
-        { form->pmnKanren, [](Seen& s) { s.shellOpens++; } },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item->objectName().toStdString() + " " + c.item->text().toStdString());
-        form->ListBox1->setItemIndex(4);
-        form->Switch1->setChecked(false);
-        Seen expected = seen();
-        expected.pageMode = 0; // the page mode belongs to the mode switch, checked elsewhere
-        c.expect(expected);
-        c.item->trigger();
-        Seen now = seen();
-        now.pageMode = 0;
-        EXPECT_EQ(now, expected);
+    for (const auto& [item, ops] : cases) {
+        SCOPED_TRACE(item->objectName().toStdString() + " " + item->text().toStdString());
+        restore(4);
+        const Seen before = seen();
+        QMenu* menu = openPictureMenu();
+        ASSERT_NE(menu, nullptr) << "no menu on a right press on the picture";
+        choose(menu, item);
+        EXPECT_EQ(seen(), expectAfter(before, ops, 10));
+        for (QMenu* open : { form->PopupMenu2, form->pmMae->menu(), form->pmTugi->menu(),
+                 form->pmnOpenFile->menu(), form->pmGazou->menu() })
+            open->hide(); // a divider leaves the menu open
+    }
+}
+
+// Presses on the picture: the left button drags it, the right button opens the menu, the
+// middle button does nothing.
+TEST_F(Navigation, LeftDragOnThePicturePansIt)
+{
+    makeList(10, 4); // a spread of 800 x 600, at scale 3 larger than the view
+    QWidget* picture = form->ImageViewer1->viewport();
+    QScrollBar* h = form->ImageViewer1->horizontalScrollBar();
+    QScrollBar* v = form->ImageViewer1->verticalScrollBar();
+    h->setValue(h->maximum() / 2); // room to move every way
+    v->setValue(v->maximum() / 2);
+    const int h0 = h->value(), v0 = v->value();
+    ASSERT_GT(h0, 20);
+    ASSERT_GT(v0, 20);
+    const QPoint at(50, 50);
+
+    mousePress(picture, Qt::LeftButton, at);
+    QTest::mouseMove(form->windowHandle(), inWindow(picture, at + QPoint(10, -5))); // right 10, up 5
+    EXPECT_EQ(h->value(), h0 - 10);
+    EXPECT_EQ(v->value(), v0 + 5);
+    QTest::mouseMove(form->windowHandle(), inWindow(picture, at + QPoint(20, -5)));
+    EXPECT_EQ(h->value(), h0 - 20);
+    mouseRelease(picture, Qt::LeftButton, at + QPoint(20, -5));
+    QTest::mouseMove(form->windowHandle(), inWindow(picture, at + QPoint(150, 150)));
+    EXPECT_EQ(h->value(), h0 - 20) << "the picture follows the pointer after the release";
+    EXPECT_EQ(v->value(), v0 + 5);
+
+    for (Qt::MouseButton other : { Qt::MiddleButton, Qt::RightButton }) {
+        SCOPED_TRACE(int(other));
+        const Seen before = seen();
+        mousePress(picture, other, at);
+        QTest::mouseMove(form->windowHandle(), inWindow(picture, at + QPoint(30, 30)));
+        mouseRelease(picture, other, at + QPoint(30, 30));
+        EXPECT_EQ(h->value(), h0 - 20) << "only the left button drags";
+        EXPECT_EQ(seen(), before);
+        EXPECT_EQ(form->PopupMenu2->isVisible(), other == Qt::RightButton);
+        form->PopupMenu2->hide();
     }
 }
 
 TEST_F(Navigation, ListRightPressSelectsTheEntryAndOpensItsMenuBelowThePointer)
 {
     makeList(10, 0);
-    form->resize(908, 608);
-    form->ListBox1->setItemIndex(0);
-    form->ListBox1->resize(150, 400);
-    form->ListBox1->doItemsLayout();
     QWidget* viewport = form->ListBox1->viewport();
     auto entry = [&](int row) { return form->ListBox1->visualRect(form->ListBox1->model()->index(row, 0)); };
-    const QPoint onFifth = entry(4).center();
+    const QPoint onFifth = onEntry(4);
     ASSERT_EQ(form->ListBox1->indexAtPoint(onFifth), 4);
 
-    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, onFifth);
-    EXPECT_EQ(form->ListBox1->itemIndex(), 4);
-    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    mousePress(viewport, Qt::RightButton, onFifth);
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "5枚目");
+    ASSERT_TRUE(form->PopupMenu1->isVisible());
     EXPECT_EQ(form->PopupMenu1->actions().value(0)->text(), QStringLiteral("選択ファイルを関連付けで開く"));
+    // The point in the list is taken as a point of the window, and the menu opens two entries
+    // lower.
     EXPECT_EQ(form->PopupMenu1->pos(), form->mapToGlobal(onFifth) + QPoint(0, 38));
-    form->PopupMenu1->hide();
-    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, onFifth);
+    mouseRelease(viewport, Qt::RightButton, onFifth);
+    ASSERT_TRUE(form->PopupMenu1->isVisible());
+    const Seen before = seen();
+    choose(form->PopupMenu1, form->pmnKanren); // the selected image opens with its program
+    EXPECT_EQ(seen(), expectAfter(before, "kanren", 10));
+    EXPECT_FALSE(form->PopupMenu1->isVisible());
 
     // Below the last entry: nothing is selected and no menu opens.
     const QPoint below(20, entry(9).bottom() + 20);
     ASSERT_EQ(form->ListBox1->indexAtPoint(below), -1);
-    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, below);
-    EXPECT_EQ(form->ListBox1->itemIndex(), 4);
+    mousePress(viewport, Qt::RightButton, below);
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "5枚目");
     EXPECT_FALSE(form->PopupMenu1->isVisible());
-    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, below);
+    mouseRelease(viewport, Qt::RightButton, below);
 
     // The left button is the list's own selection: no menu.
-    const QPoint onSecond = entry(1).center();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onSecond);
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, onSecond);
+    mouseClick(viewport, Qt::LeftButton, onEntry(1));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
     EXPECT_FALSE(form->PopupMenu1->isVisible());
 }
 
 TEST_F(Navigation, ListPanelHidesAndComesBackWithItsEntries)
 {
     makeList(10, 6);
-    form->acListView->trigger();
-    EXPECT_FALSE(form->st.listOn);
-    EXPECT_TRUE(form->pnlLBX->isHidden());
-    EXPECT_FALSE(form->Splitter1->isHidden());
-    form->acListView->trigger();
-    EXPECT_TRUE(form->st.listOn);
-    EXPECT_FALSE(form->pnlLBX->isHidden());
+    const int pictureWidth = form->ImageViewer1->width();
+    mouseClick(form->btnListView, Qt::LeftButton);
+    EXPECT_FALSE(form->pnlLBX->isVisible());
+    EXPECT_TRUE(form->Splitter1->isVisible());
+    EXPECT_GT(form->ImageViewer1->width(), pictureWidth + 100) << "the picture takes the freed width";
+    mouseClick(form->btnListView, Qt::LeftButton);
+    EXPECT_TRUE(form->pnlLBX->isVisible());
+    EXPECT_EQ(form->ImageViewer1->width(), pictureWidth);
     EXPECT_EQ(form->ListBox1->count(), 10);
-    EXPECT_EQ(form->ListBox1->itemIndex(), 6);
+    EXPECT_EQ(form->ListBox1->currentIndex().row(), 6); // the entry shown selected
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "7枚目");
 }
 
 TEST_F(Navigation, AboutOpensWithoutBlockingTheWindow)
 {
-    form->acAbout->trigger();
+    makeList(10, 4);
+    mouseClick(form->btnAbout, Qt::LeftButton);
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The main window still takes the mouse.
+    mouseClick(form->btnTugi, Qt::LeftButton);
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "7枚目");
     about->hide();
     Form3 = nullptr; // not created: nothing happens
-    form->acAbout->trigger();
+    mouseClick(form->btnAbout, Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());
 }
 

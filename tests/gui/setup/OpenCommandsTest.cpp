@@ -3,11 +3,15 @@
 // message boxes.
 #include "SetupFixture.h"
 #include "display/ImageViewer.h"
+#include "support/ModalWindow.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -157,18 +161,40 @@ TEST_F(OpenCommands, DragsWithoutALocalFileAreRefused)
     }
 }
 
-TEST_F(OpenCommands, OpenButtonPressesByMouseButton)
+TEST_F(OpenCommands, OpenButtonPressesOpenTheirDialogAndLeaveTheButtonUp)
 {
-    form->btnOpenMouseDown(Qt::MiddleButton, {}, 1, 1);
-    EXPECT_TRUE(files.openRequests.isEmpty());
-    EXPECT_TRUE(files.folderRequests.isEmpty());
-    form->btnOpenMouseDown(Qt::RightButton, {}, 1, 1);
-    EXPECT_TRUE(files.openRequests.isEmpty());
-    EXPECT_EQ(files.folderRequests.size(), 1);
-    form->btnOpenMouseDown(Qt::LeftButton, {}, 1, 1);
-    EXPECT_EQ(files.openRequests.size(), 1);
-    form->acOpenFoldaExecute();
-    EXPECT_EQ(files.folderRequests.size(), 2);
+    // Presses go through the window at the middle of "O". The dialog is a real modal window;
+    // the user lets go of the mouse button while it is up, so the release goes to the dialog.
+    QWindow* window = form->windowHandle();
+    const QPoint onOpen = form->btnOpen->mapTo(form.get(), form->btnOpen->rect().center());
+    Qt::MouseButton held = Qt::NoButton;
+    files.whileOpen = [&] {
+        runModalWindow(form.get(), [&] { QTest::mouseRelease(window, held, {}, onOpen); });
+        held = Qt::NoButton;
+    };
+    struct Case {
+        Qt::MouseButton mouse;
+        int fileDialogs, folderPickers;
+        QString caption; // the source shown afterwards
+    };
+    const Case cases[] = {
+        { Qt::MiddleButton, 0, 0, QStringLiteral("フォルダ名") }, // nothing
+        { Qt::RightButton, 0, 1, world->path("pics") },
+        { Qt::LeftButton, 1, 1, world->path("books/BOOK.ZIP") },
+    };
+    files.folderAnswers = { world->path("pics") };
+    files.fileAnswers = { world->path("books/BOOK.ZIP") };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mouse));
+        held = c.mouse;
+        QTest::mousePress(window, c.mouse, {}, onOpen);
+        if (held != Qt::NoButton)
+            QTest::mouseRelease(window, c.mouse, {}, onOpen); // no dialog: the button has it
+        EXPECT_EQ(files.openRequests.size(), c.fileDialogs);
+        EXPECT_EQ(files.folderRequests.size(), c.folderPickers);
+        EXPECT_EQ(form->lblCaption->text().toStdString(), c.caption.toStdString());
+        EXPECT_FALSE(form->btnOpen->isDown()) << "the button stays drawn pressed";
+    }
 }
 
 TEST_F(OpenCommands, AListWithoutImagesKeepsThePicture)

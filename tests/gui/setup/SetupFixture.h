@@ -9,6 +9,7 @@
 #include "ui/TForm1.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace duofolio::test {
@@ -23,17 +24,22 @@ public:
     Answer openFile(const Request& request) override
     {
         openRequests.append(request);
+        if (whileOpen)
+            whileOpen();
         return { fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), request.filterIndex };
     }
     Answer saveFile(const Request&) override { return {}; }
     QString pickFolder(const QString& title, const QString& directory) override
     {
         folderRequests.append({ title, directory });
+        if (whileOpen)
+            whileOpen();
         return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
     }
 
     QStringList fileAnswers;
     QStringList folderAnswers;
+    std::function<void()> whileOpen; // runs while a dialog is open, before it answers
     QList<Request> openRequests;
     QList<QStringList> folderRequests; // title, directory
 };

@@ -6,8 +6,12 @@
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace duofolio;
 using namespace duofolio::test;
@@ -30,6 +34,37 @@ protected:
 };
 
 SetupWorld* Startup::world = nullptr;
+
+// Counts how often a file is put in place in a folder (created, or renamed over the old one),
+// from its creation on.
+class ReplaceCount {
+public:
+    explicit ReplaceCount(const QString& folder)
+        : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(mFd, 0);
+        EXPECT_GE(inotify_add_watch(mFd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~ReplaceCount() { close(mFd); }
+    int of(const QString& fileName)
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(mFd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && QFile::decodeName(event->name) == fileName)
+                    ++mCount;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return mCount;
+    }
+
+private:
+    int mFd;
+    int mCount = 0;
+};
 
 struct StartCase {
     const char* name;
@@ -142,7 +177,9 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
 
     form->move(60, 70);
     form->resize(760, 320);
+    ReplaceCount replaces(world->path("app"));
     EXPECT_TRUE(form->close());
+    EXPECT_EQ(replaces.of("duofolio.ini"), 1) << "the keys were not written in one replace of the file";
     // Keys keep their place (and the comment its line); kind 7 and the missing path go back.
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
@@ -163,4 +200,64 @@ TEST_F(Startup, AnUnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)
     EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(world->iniPath())) << dialogs.boxes[0].text.toStdString();
     QDir().rmdir(world->iniPath());
+}
+
+TEST_F(Startup, ACloseThatFailsOnTheWayLeavesTheOldSettingsWhole)
+{
+    // The last run closed on the picture p01.png at 60,70, 760 x 320.
+    const QByteArray old
+        = ("[form]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=0\nFZFilMei="
+            + world->path("pics/p01.png") + "\n")
+              .toUtf8();
+    struct Case {
+        const char* name;
+        const char* folder; // opened through the folder picker before the close
+        qint64 sizeLimit; // largest file the viewer may write at the close; 0 for none
+    };
+    const std::string longName(200, 'x');
+    const Case cases[] = {
+        // The new placement and kind are written before the path, which no line can hold.
+        { "a folder whose name holds a line break", "line\nbreak", 0 },
+        // Each key alone still fits where the old file stood; the whole new file does not.
+        { "the disk fills up", longName.c_str(), old.size() + 16 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = world->path(QString::fromUtf8(c.folder));
+        writeImage(folder + "/a.png", 30, 30);
+        world->writeSettings(QString::fromUtf8(old));
+        {
+            ScriptedFileDialogs files;
+            auto form = makeForm(*world);
+            form->show();
+            files.folderAnswers = { folder };
+            form->openFolda();
+            ASSERT_EQ(form->st.FZFilMei, folder);
+            form->move(200, 150);
+            form->resize(700, 400);
+            dialogs.boxes.clear();
+            std::optional<FileSizeLimit> full;
+            if (c.sizeLimit > 0)
+                full.emplace(c.sizeLimit);
+            EXPECT_TRUE(form->close());
+            full.reset();
+            ASSERT_EQ(dialogs.boxes.size(), 1);
+            EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+            EXPECT_TRUE(dialogs.boxes[0].text.contains(world->iniPath()))
+                << dialogs.boxes[0].text.toStdString();
+        }
+        EXPECT_EQ(world->readSettings().toStdString(), old.toStdString());
+        EXPECT_EQ(QDir(world->path("app")).entryList(QDir::Files), QStringList({ "duofolio.ini" }));
+
+        // The next start reopens the last picture's folder without a word.
+        dialogs.boxes.clear();
+        auto next = makeForm(*world);
+        next->show();
+        EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.value(0).text.toStdString();
+        EXPECT_EQ(next->ListBox1->count(), 10);
+        EXPECT_EQ(next->lblCaption->text().toStdString(), world->path("pics").toStdString());
+        next->hide();
+        QDir(folder).removeRecursively();
+    }
+    QFile::remove(world->iniPath());
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace duofolio;
@@ -154,6 +155,18 @@ TEST(IniFile, AFailedWriteThrowsWithFileAndCauseAndLeavesTheFileAlone)
     EXPECT_THROW(ini.writeString("filOrZip", "FZFilMei", "/a\n[form]\nwidth=1"), Error);
     EXPECT_EQ(readAll(path).toStdString(), "[filOrZip]\nFZFilMei=/old\n");
 
+    // A disk that fills up takes the first bytes of the new text and refuses the rest: the
+    // write fails, rather than a cut-off file taking the old one's place.
+    try {
+        test::FileSizeLimit full(20);
+        ini.writeString("filOrZip", "FZFilMei", "/a/longer/path/than/the/disk/takes");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_GT(e.message().size(), path.size() + 20) << "no cause given: " << e.what();
+    }
+    EXPECT_EQ(readAll(path).toStdString(), "[filOrZip]\nFZFilMei=/old\n");
+
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     const QString roDir = dir.file("ro");
@@ -163,4 +176,81 @@ TEST(IniFile, AFailedWriteThrowsWithFileAndCauseAndLeavesTheFileAlone)
     EXPECT_THROW(readOnly.writeInteger("form", "top", 2), Error);
     QFile::setPermissions(roDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readAll(roDir + "/duofolio.ini").toStdString(), "[form]\ntop=1\n");
+}
+
+TEST(IniFile, AnEditReachesTheFileOnlyAtItsCommitWithEveryKey)
+{
+    ScratchDir dir;
+    const QString path = dir.file("duofolio.ini");
+    const QByteArray old = "; mine\n[form]\ntop=1\nwidth=5\n[other]\nx=y\n";
+    writeBytes(path, old);
+    IniFile ini(path);
+    ini.beginEdit();
+    ini.writeInteger("form", "top", 120);
+    ini.writeInteger("form", "left", 200);
+    ini.writeInteger("form", "height", 500);
+    ini.writeInteger("form", "width", 800);
+    ini.writeInteger("filOrZip", "filOrZip", 1);
+    ini.writeString("filOrZip", "FZFilMei", "/books/第1巻.zip");
+    EXPECT_EQ(readAll(path).toStdString(), old.toStdString()) << "written before the commit";
+    EXPECT_EQ(ini.readInteger("form", "top", 10), 120); // the edit reads back its own keys
+    ini.commit();
+    EXPECT_EQ(readAll(path).toStdString(),
+        "; mine\n[form]\ntop=120\nwidth=800\nleft=200\nheight=500\n[other]\nx=y\n[filOrZip]\nfilOrZip=1\n"
+        "FZFilMei=/books/第1巻.zip\n");
+
+    // After the commit a write goes to the file at once, as before the edit.
+    ini.writeInteger("form", "top", 7);
+    EXPECT_TRUE(readAll(path).startsWith("; mine\n[form]\ntop=7\n"));
+
+    // An edit of a file that does not exist yet creates it at the commit.
+    IniFile fresh(dir.file("fresh.ini"));
+    fresh.beginEdit();
+    fresh.writeInteger("form", "top", 3);
+    EXPECT_FALSE(QFile::exists(dir.file("fresh.ini")));
+    fresh.commit();
+    EXPECT_EQ(readAll(dir.file("fresh.ini")).toStdString(), "[form]\ntop=3\n");
+}
+
+TEST(IniFile, AnEditThatFailsOnTheWayLeavesTheOldFileWhole)
+{
+    const QByteArray old = "[form]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=0\n"
+                           "FZFilMei=/pics/p01.png\n";
+    struct Case {
+        const char* name;
+        QString path; // the last key's value
+        qint64 sizeLimit; // largest file the process may write; 0 for none
+    };
+    const Case cases[] = {
+        // Placement and kind go in first; the path cannot be held by one line.
+        { "a path with a line break is refused", "/new\nfolder", 0 },
+        // Each key alone would still fit where the old file stood; the whole new file does not.
+        { "the disk fills up", "/" + QString(200, 'x'), old.size() + 16 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const QString path = dir.file("duofolio.ini");
+        writeBytes(path, old);
+        IniFile ini(path);
+        try {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(c.sizeLimit);
+            ini.beginEdit();
+            ini.writeInteger("form", "top", 150);
+            ini.writeInteger("form", "left", 200);
+            ini.writeInteger("form", "height", 400);
+            ini.writeInteger("form", "width", 700);
+            ini.writeInteger("filOrZip", "filOrZip", 2);
+            ini.writeString("filOrZip", "FZFilMei", c.path);
+            ini.commit();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+        }
+        EXPECT_EQ(readAll(path).toStdString(), old.toStdString());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "duofolio.ini" })
+            << "a half-written copy was left behind";
+    }
 }
