@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
 #include "ui/ImageListBox.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window's controls and their arrangement.
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"

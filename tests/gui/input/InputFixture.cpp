@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "InputFixture.h"
 
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 

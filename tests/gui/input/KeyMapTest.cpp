@@ -2,7 +2,7 @@
 // The key map: every bound key runs its operation exactly once, whichever of the focusable
 // controls (or none) receives it, and the focused control keeps the keys it uses itself.
 #include "InputFixture.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 

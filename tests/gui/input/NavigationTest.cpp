@@ -2,7 +2,7 @@
 // Page turning on the window: the wrap-around turn, the wheel over the picture and the page
 // slider, the page slider itself, the "<" and ">" presses and the picture's popup menu.
 #include "InputFixture.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 

@@ -3,7 +3,7 @@
 // row, the zoom slider, fit, the page mode and arrangement switches, and panning.
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "display/PageLoader.h"
 #include "display/PageModes.h"
 #include "display/SpreadComposer.h"

@@ -11,7 +11,7 @@
 // - the file-name box keeps what a line edit uses (caret, selection, copy) and leaves the
 //   rest, which Qt passes on to the window (keyPressEvent);
 // - with no control focused the window receives the key itself (keyPressEvent).
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "input/KeyStroke.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"

@@ -3,7 +3,7 @@
 // hiding, the draw pass and paging.
 #include "catalogue/ZipReader.h"
 #include "platform/Services.h"
-#include "thumbs/ThumbImage.h"
+#include "thumbs/window/ThumbImage.h"
 #include "thumbs/ThumbPaging.h"
 #include "thumbs/ThumbPass.h"
 #include "thumbs/ThumbnailLoader.h"

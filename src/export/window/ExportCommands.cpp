@@ -2,7 +2,7 @@
 // The main window's export routines: save, copy, wallpaper, open with the associated program,
 // and the hand-off of the selected list entry.
 #include "catalogue/ZipReader.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "export/PictureFile.h"
 #include "export/SaveName.h"
 #include "export/ZipHandOff.h"
