@@ -2,7 +2,7 @@
 // Differential check of the inflater: in Deflate form it must agree with zlib on every input
 // (same bytes out, or both reject); in Deflate64 form it must never misbehave.
 #include "catalogue/Inflater.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <cstdlib>
 #include <cstring>

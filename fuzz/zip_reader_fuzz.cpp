@@ -4,7 +4,7 @@
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

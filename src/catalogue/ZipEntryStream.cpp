@@ -3,7 +3,7 @@
 
 #include "catalogue/Inflater.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipNameDecoder.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <algorithm>

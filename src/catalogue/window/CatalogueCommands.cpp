@@ -2,7 +2,7 @@
 // The catalogue's routines of the main window: they fill ListBox1 from a folder or an archive.
 #include "catalogue/FolderWalker.h"
 #include "catalogue/ZipCatalogue.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 

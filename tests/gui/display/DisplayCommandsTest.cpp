@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/window/ImageViewer.h"
 #include "display/StatusText.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"

@@ -3,7 +3,7 @@
 
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/TestSupport.h"
 #include "unit/catalogue/ZipTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "catalogue/FolderWalker.h"
 
 #include "catalogue/MaskFilter.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "setup/ViewerState.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // extract cleanly or fail with an Error.
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

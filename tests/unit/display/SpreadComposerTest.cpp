@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/SpreadComposer.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "setup/ViewerState.h"
 
 #include <gtest/gtest.h>
