@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the ZIP reader as an archive: open it, look entries up, read them
 // as streams, and extract a few into a scratch folder, checking that every copy stays inside.
+#include "base/Error.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "base/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

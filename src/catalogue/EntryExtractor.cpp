@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/EntryExtractor.h"
 
+#include "base/Error.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipCatalogue.h"
 
+#include "base/Error.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
-#include "base/Error.h"
 #include "setup/ViewerState.h"
 
 #include <QFile>

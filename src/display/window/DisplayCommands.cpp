@@ -3,11 +3,11 @@
 // row, the zoom slider, fit, the page mode and arrangement switches, and panning.
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
-#include "display/window/ImageViewer.h"
 #include "display/PageLoader.h"
 #include "display/PageModes.h"
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"

@@ -3,10 +3,10 @@
 // hiding, the draw pass and paging.
 #include "catalogue/ZipReader.h"
 #include "platform/Services.h"
-#include "thumbs/window/ThumbImage.h"
 #include "thumbs/ThumbPaging.h"
 #include "thumbs/ThumbPass.h"
 #include "thumbs/ThumbnailLoader.h"
+#include "thumbs/window/ThumbImage.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
