@@ -3,9 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <array>
-
-class QLabel;
 
 namespace duofolio {
 
@@ -45,7 +42,6 @@ struct ViewerState {
     bool dragging = false; // the left button pans the picture
     float dragX = 0, dragY = 0; // last pointer position while panning
     bool listOn = false; // the image list panel is shown
-    std::array<QLabel*, 10> thumImages {}; // the ten thumbnail controls, slot 0 first
     int thumStart = 0; // list index shown in the first thumbnail
     bool thumOn = false; // the thumbnail strip is shown
     bool thumDirty = false; // the thumbnails must be drawn when the strip is next shown

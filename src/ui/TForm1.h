@@ -5,6 +5,7 @@
 #include "setup/ViewerState.h"
 
 #include <QWidget>
+#include <array>
 
 class QAction;
 class QCheckBox;
@@ -67,6 +68,7 @@ public:
     QWidget* pnlThumMain = nullptr; // thumbnail strip
     QWidget* pnlThumLeft = nullptr;
     QWidget* pnlThumb = nullptr; // holds the ten thumbnails
+    std::array<QLabel*, 10> thumImages {}; // the ten thumbnail controls, slot 0 first
     QWidget* pnlThumRight = nullptr;
     QToolButton* sbtnLeft = nullptr; // "<1": ten back
     QToolButton* sbtnLeft2 = nullptr; // "<2": twenty back
