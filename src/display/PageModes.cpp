@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/PageModes.h"
 
-#include "setup/ViewerState.h"
+#include "base/Types.h"
 
 namespace duofolio {
 

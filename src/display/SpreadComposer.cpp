@@ -2,7 +2,7 @@
 #include "display/SpreadComposer.h"
 
 #include "base/Error.h"
-#include "setup/ViewerState.h"
+#include "base/Types.h"
 
 #include <QPainter>
 #include <algorithm>

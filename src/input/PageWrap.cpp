@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "input/PageWrap.h"
 
-#include "setup/ViewerState.h"
+#include "base/Types.h"
 
 namespace duofolio {
 
