@@ -219,7 +219,7 @@ public:
     void acThumExeExecute(); // acThumExeExecute: show or hide the strip
 
     // ---- export: save, copy, wallpaper, hand-off ----
-    void myGazouCapture(int sOrC); // myGazouCapture: 1 save, 2 copy, 3 wallpaper, 4 open
+    void myGazouCapture(int sOrC); // myGazouCapture: CaptureOperation 1 save, 2 copy, 3 wallpaper, 4 open
     QString getFilmeiNomi(const QString& s); // getFilmeiNomi: name without its last extension
     void pmnKanrenClick(); // pmnKanrenClick: open the selected entry with its program
     void listIpanKanrenOpen(int ban); // listIpanKanrenOpen: hand off a folder entry
