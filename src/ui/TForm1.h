@@ -244,7 +244,15 @@ private:
     void buildToolBar();
     void buildBody();
     void buildActionsAndMenus();
+    // Connects every control and action to its handler, area by area.
     void bindHandlers();
+    void bindToolBar();
+    void bindActions();
+    void bindPicture();
+    void bindListAndPageSlider();
+    void bindSlideshow();
+    void bindThumbnailPaging();
+    void bindPopupMenus();
 
     bool mShown = false;
 };
