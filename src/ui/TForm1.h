@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QDragMoveEvent;
 class QDropEvent;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -243,6 +244,13 @@ protected:
 private:
     void buildToolBar();
     void buildBody();
+    // The body's areas, each with its controls and their arrangement.
+    void buildListPanel();
+    void buildSlideshowControls();
+    void buildPicture();
+    void buildThumbnailStrip();
+    QHBoxLayout* buildPageSlider();
+    void buildCaptionBar();
     void buildActionsAndMenus();
     // Connects every control and action to its handler, area by area.
     void bindHandlers();
