@@ -28,8 +28,9 @@ class TrackBar;
 
 // TForm1: the main window. It holds every control under its fixed name (also its objectName),
 // the viewer state, and every routine and handler of the viewer. The window's layout and
-// bindings live in src/ui/; each area's routines are defined in that area's folder
-// (for example src/input/ defines pageMekuru), so this one header shows the whole window.
+// bindings live in src/ui/; each area's routines are defined in that area's window/ folder
+// (for example src/input/window/Navigation.cpp defines pageMekuru), so this one header shows
+// the whole window.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
