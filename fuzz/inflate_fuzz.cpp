@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Differential check of the inflater: in Deflate form it must agree with zlib on every input
 // (same bytes out, or both reject); in Deflate64 form it must never misbehave.
+#include "base/Error.h"
 #include "catalogue/Inflater.h"
-#include "setup/Error.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,10 +2,10 @@
 // Feeds arbitrary bytes to the ZIP reader as an archive: open it, check that its entries do not
 // overlap, look entries up, read them as streams, and extract a few into a scratch folder,
 // checking that every copy stays inside. Seeds: fuzz/make_zip_seeds.sh.
+#include "base/Error.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 //  4. one paint of a 15360 x 4320 spread at best fit into a 1600 x 900 viewer, and one pan step
 //     at scale 1.
 // Usage: bench_display [work folder] [repetitions]
-#include "display/ImageViewer.h"
 #include "display/PageLoader.h"
 #include "display/SpreadComposer.h"
+#include "display/window/ImageViewer.h"
 #include "setup/ViewerState.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"

@@ -213,7 +213,7 @@ int main(int argc, char** argv)
 
     TForm1 form;
     form.show(); // start-up makes the strip's controls
-    if (!form.st.thumImages[0]) {
+    if (!form.thumImages[0]) {
         form.thumHajimeSet();
         form.CreateImageControl();
     }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/EntryExtractor.h"
 
+#include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/FolderWalker.h"
 
+#include "base/Error.h"
 #include "catalogue/MaskFilter.h"
-#include "setup/Error.h"
 
 #include <QFile>
 #include <algorithm>

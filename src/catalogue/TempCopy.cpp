@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/TempCopy.h"
 
+#include "base/Error.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 
 #include <QDir>
 #include <QFile>

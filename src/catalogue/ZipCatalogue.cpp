@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipCatalogue.h"
 
+#include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 #include "setup/ViewerState.h"
 
 #include <QFile>

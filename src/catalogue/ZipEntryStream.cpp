@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipEntryStream.h"
 
+#include "base/Error.h"
 #include "catalogue/Inflater.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipReader.h"
 
+#include "base/Error.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipNameDecoder.h"
-#include "setup/Error.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "display/PageModes.h"
 
-#include "setup/ViewerState.h"
-
 namespace duofolio {
 
-PagePair pagePair(int selected, int count, int pageMode)
+PagePair pagePair(int selected, int count, PageMode pageMode)
 {
     PagePair pair { selected, selected >= count - 1 ? 0 : selected + 1 };
     if (pageMode == kModeL)
@@ -13,12 +11,12 @@ PagePair pagePair(int selected, int count, int pageMode)
     return pair;
 }
 
-Qt::Corner readingStartCorner(int pageMode)
+Qt::Corner readingStartCorner(PageMode pageMode)
 {
     return pageMode == kModeR ? Qt::TopRightCorner : Qt::TopLeftCorner;
 }
 
-PageModeStep nextPageMode(int pageMode)
+PageModeStep nextPageMode(PageMode pageMode)
 {
     switch (pageMode) {
     case kModeR:
@@ -30,7 +28,7 @@ PageModeStep nextPageMode(int pageMode)
     }
 }
 
-ArrangementStep nextArrangement(int habaTaka)
+ArrangementStep nextArrangement(Arrangement habaTaka)
 {
     if (habaTaka == kArrangeW)
         return { kArrangeH, QStringLiteral("H") };

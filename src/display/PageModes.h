@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Types.h"
+
 #include <QString>
 
 namespace duofolio {
@@ -11,25 +13,25 @@ struct PagePair {
     int first = 0;
     int second = 0;
 };
-PagePair pagePair(int selected, int count, int pageMode);
+PagePair pagePair(int selected, int count, PageMode pageMode);
 
 // Where reading of a newly shown spread starts, when the picture is larger than the view:
 // the top-right corner for a right-opening spread, the top-left one otherwise.
-Qt::Corner readingStartCorner(int pageMode);
+Qt::Corner readingStartCorner(PageMode pageMode);
 
 // One step of the page-mode cycle R -> L -> T -> R, with what goes with the new mode.
 struct PageModeStep {
-    int pageMode = 1;
+    PageMode pageMode = kModeR;
     int pageStep = 2;
     QString buttonText;
 };
-PageModeStep nextPageMode(int pageMode);
+PageModeStep nextPageMode(PageMode pageMode);
 
 // The arrangement switch W <-> H and the letter its button shows.
 struct ArrangementStep {
-    int habaTaka = 1;
+    Arrangement habaTaka = kArrangeW;
     QString buttonText;
 };
-ArrangementStep nextArrangement(int habaTaka);
+ArrangementStep nextArrangement(Arrangement habaTaka);
 
 } // namespace duofolio

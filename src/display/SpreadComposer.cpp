@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "display/SpreadComposer.h"
 
-#include "setup/Error.h"
-#include "setup/ViewerState.h"
+#include "base/Error.h"
+#include "base/Types.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -60,7 +60,7 @@ QImage premultiplied(const QImage& page)
 
 } // namespace
 
-SpreadGeometry spreadGeometry(QSize right, QSize left, int pageMode, int habaTaka)
+SpreadGeometry spreadGeometry(QSize right, QSize left, PageMode pageMode, Arrangement habaTaka)
 {
     SpreadGeometry g;
     g.drawRight = !right.isEmpty();
@@ -97,7 +97,7 @@ void checkSpreadSize(const SpreadGeometry& g)
         throw Error(QStringLiteral("見開き画像が大きすぎます: %1 x %2 ピクセル").arg(g.width).arg(g.height));
 }
 
-QImage composeSpread(const QImage& right, const QImage& left, int pageMode, int habaTaka)
+QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka)
 {
     const SpreadGeometry g = spreadGeometry(right.size(), left.size(), pageMode, habaTaka);
     if (g.width <= 0 || g.height <= 0)

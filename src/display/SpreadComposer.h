@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Types.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -25,10 +27,10 @@ struct SpreadGeometry {
     float scale = 1.0f; // factor applied to the shorter page in the H arrangement
 };
 
-// The layout of a spread. pageMode 1/2 draw both pages, 3 only bmapR; habaTaka 1 keeps both
-// pages at their own sizes, 3 enlarges the shorter page to the taller one's height. An empty
+// The layout of a spread. Modes R and L draw both pages, T only bmapR; arrangement W keeps both
+// pages at their own sizes, H enlarges the shorter page to the taller one's height. An empty
 // page (no pixels) is left out rather than scaled, so its zero height never divides.
-SpreadGeometry spreadGeometry(QSize right, QSize left, int pageMode, int habaTaka);
+SpreadGeometry spreadGeometry(QSize right, QSize left, PageMode pageMode, Arrangement habaTaka);
 
 // Throws duofolio::Error naming the size when a spread of this geometry is too large for one
 // picture (more than kMaxSpreadPixels, or a side over kMaxSpreadSide).
@@ -37,7 +39,7 @@ void checkSpreadSize(const SpreadGeometry& geometry);
 // Composes the spread as an ARGB32 premultiplied picture: pages aligned at the top, the
 // shorter page's strip left fully transparent, enlarged pages resampled smoothly. Throws
 // duofolio::Error naming the size when the spread is too large for one picture.
-QImage composeSpread(const QImage& right, const QImage& left, int pageMode, int habaTaka);
+QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka);
 
 // The largest spread composeSpread makes: 2^28 pixels (1 GiB at 4 bytes a pixel), at most
 // 262144 pixels on a side.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Types.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,13 +10,6 @@
 #include <functional>
 
 namespace duofolio {
-
-// One program started directly with its arguments: never through a shell.
-struct ProgramCall {
-    QString program;
-    QStringList arguments;
-    bool operator==(const ProgramCall&) const = default;
-};
 
 enum class Desktop { Gnome, Cinnamon, Mate, Xfce, Kde, Lxqt, Other };
 

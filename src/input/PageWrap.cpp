@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "input/PageWrap.h"
 
-#include "setup/ViewerState.h"
-
 namespace duofolio {
 
 int wrapPageIndex(int selected, int pg, int sw, int count)
@@ -15,7 +13,7 @@ int wrapPageIndex(int selected, int pg, int sw, int count)
     return static_cast<int>(raw);
 }
 
-int pageStepForMode(int pageMode)
+int pageStepForMode(PageMode pageMode)
 {
     return pageMode == kModeT ? 1 : 2;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Types.h"
+
 namespace duofolio {
 
 // The list index a turn of pg images in direction sw (+1 forward, -1 back, 0 stay) selects
@@ -10,7 +12,7 @@ namespace duofolio {
 int wrapPageIndex(int selected, int pg, int sw, int count);
 
 // Images per turn in a page mode: 2 in the spread modes R and L, 1 in the single-page mode T.
-int pageStepForMode(int pageMode);
+int pageStepForMode(PageMode pageMode);
 
 // -1, 0 or +1: the sign of a wheel delta. Every wheel event is one step, whatever its size.
 int wheelSign(int delta);

@@ -2,6 +2,8 @@
 // The desktop implementations of the shell-open and wallpaper services.
 #include "platform/DesktopServices.h"
 
+#include "export/WallpaperCommands.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "export/WallpaperCommands.h"
+#include "base/Types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "setup/IniFile.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Types.h"
+
 #include <QString>
 #include <QStringList>
-#include <array>
-
-class QLabel;
 
 namespace duofolio {
 
@@ -18,13 +17,6 @@ inline const QStringList gazoExts
 QString buildMaskList(const QStringList& exts = gazoExts);
 // "ALL|*.*|.jpg|*.jpg|...|": the open dialog's filter, one entry per type after "ALL".
 QString buildOpenFilter(const QStringList& exts = gazoExts);
-
-// Source kinds of the current list (filOrZip).
-enum SourceKind : int { kFileAndFolder = 0, kZipArchive = 1, kFolder = 2 };
-// Page modes (pageMode): right-opening, left-opening, single page.
-enum PageMode : int { kModeR = 1, kModeL = 2, kModeT = 3 };
-// Spread arrangements (habaTaka): own sizes, common height.
-enum Arrangement : int { kArrangeW = 1, kArrangeH = 3 };
 
 // The viewer's whole working state. It is read and written by the main window's handlers on
 // the UI thread only. Members hold their zero values until start-up sets the start values.
@@ -45,7 +37,6 @@ struct ViewerState {
     bool dragging = false; // the left button pans the picture
     float dragX = 0, dragY = 0; // last pointer position while panning
     bool listOn = false; // the image list panel is shown
-    std::array<QLabel*, 10> thumImages {}; // the ten thumbnail controls, slot 0 first
     int thumStart = 0; // list index shown in the first thumbnail
     bool thumOn = false; // the thumbnail strip is shown
     bool thumDirty = false; // the thumbnails must be drawn when the strip is next shown

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QString>
 #include <exception>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
 #include "ui/ImageListBox.h"
@@ -66,73 +66,89 @@ void linkButton(QPushButton* button, QAction* action)
     QObject::connect(button, &QPushButton::clicked, action, [action] { action->trigger(); });
 }
 
+using Handler = void (TForm1::*)();
+using PressHandler = void (TForm1::*)(Qt::MouseButton, Qt::KeyboardModifiers, float, float);
+
+// A slot that runs one of the window's handlers behind the error guard.
+auto on(TForm1* form, Handler handler)
+{
+    return [form, handler] { guardCall([&] { (form->*handler)(); }); };
+}
+
+// Controls that act on every press of a mouse button rather than on a click. Qt reports
+// the second press of a double click as a double-click event: that is a press as well.
+// When the action brings up a modal window (the file dialog of "O", an error box), that
+// window takes the release that belongs to the press. The press then ends with the action:
+// the control does not take it, or a button would stay drawn pressed with no release to
+// come.
+void onPress(QWidget* target, TForm1* form, PressHandler handler)
+{
+    auto blockings = std::make_shared<int>(0); // modal windows that came up over the control
+    duofolio::EventHook::install(target, QEvent::WindowBlocked, [blockings](QEvent*) {
+        ++*blockings;
+        return false;
+    });
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonDblClick })
+        duofolio::EventHook::install(target, type, [form, handler, blockings](QEvent* event) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int before = *blockings;
+            guardCall([&] {
+                (form->*handler)(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
+                    float(mouse->position().y()));
+            });
+            return *blockings != before;
+        });
+}
+
 } // namespace
 
 void TForm1::bindHandlers()
 {
-    using duofolio::EventHook;
-    // Runs a handler behind the error guard.
-    auto on = [this](auto handler) { return [this, handler] { guardCall([&] { (this->*handler)(); }); }; };
-    // Controls that act on every press of a mouse button rather than on a click. Qt reports
-    // the second press of a double click as a double-click event: that is a press as well.
-    // When the action brings up a modal window (the file dialog of "O", an error box), that
-    // window takes the release that belongs to the press. The press then ends with the action:
-    // the control does not take it, or a button would stay drawn pressed with no release to
-    // come.
-    auto onPress = [](QWidget* target, auto callback) {
-        auto blockings = std::make_shared<int>(0); // modal windows that came up over the control
-        EventHook::install(target, QEvent::WindowBlocked, [blockings](QEvent*) {
-            ++*blockings;
-            return false;
-        });
-        for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonDblClick })
-            EventHook::install(target, type, [callback, blockings](QEvent* event) {
-                auto* mouse = static_cast<QMouseEvent*>(event);
-                const int before = *blockings;
-                guardCall([&] {
-                    callback(mouse->button(), mouse->modifiers(), float(mouse->position().x()),
-                        float(mouse->position().y()));
-                });
-                return *blockings != before;
-            });
-    };
-    auto pressTo = [this](auto handler) {
-        return [this, handler](Qt::MouseButton b, Qt::KeyboardModifiers m, float x, float y) {
-            (this->*handler)(b, m, x, y);
-        };
-    };
+    bindToolBar();
+    bindActions();
+    bindPicture();
+    bindListAndPageSlider();
+    bindSlideshow();
+    bindThumbnailPaging();
+    bindPopupMenus();
+}
 
-    // Tool bar.
-    onPress(btnOpen, pressTo(&TForm1::btnOpenMouseDown));
-    onPress(btnMae, pressTo(&TForm1::btnMaeMouseDown));
-    onPress(btnTugi, pressTo(&TForm1::btnTugiMouseDown));
-    connect(btnSave, &QPushButton::clicked, this, on(&TForm1::btnSaveClick));
-    connect(btnCopy, &QPushButton::clicked, this, on(&TForm1::btnCopyClick));
-    connect(btnKanren, &QPushButton::clicked, this, on(&TForm1::btnKanrenClick));
-    connect(btnKabegami, &QPushButton::clicked, this, on(&TForm1::btnKabegamiClick));
+void TForm1::bindToolBar()
+{
+    onPress(btnOpen, this, &TForm1::btnOpenMouseDown);
+    onPress(btnMae, this, &TForm1::btnMaeMouseDown);
+    onPress(btnTugi, this, &TForm1::btnTugiMouseDown);
+    connect(btnSave, &QPushButton::clicked, this, on(this, &TForm1::btnSaveClick));
+    connect(btnCopy, &QPushButton::clicked, this, on(this, &TForm1::btnCopyClick));
+    connect(btnKanren, &QPushButton::clicked, this, on(this, &TForm1::btnKanrenClick));
+    connect(btnKabegami, &QPushButton::clicked, this, on(this, &TForm1::btnKabegamiClick));
     linkButton(btnRight, acRightOnOff);
     linkButton(btnFit, acFitOnOff);
     linkButton(btnHaTa, acFitHabaTaka);
     linkButton(btnListView, acListView);
     linkButton(btnThumb, acThumExe);
     linkButton(btnAbout, acAbout);
-    connect(tbrBairitu, &duofolio::TrackBar::changed, this, on(&TForm1::tbrBairituChange));
+    connect(tbrBairitu, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrBairituChange));
     connect(tbrBairitu, &duofolio::TrackBar::pressed, this,
         [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPointF p) {
             guardCall([&] { tbrBairituMouseDown(b, m, float(p.x()), float(p.y())); });
         });
+}
 
-    // Actions.
-    connect(acAbout, &QAction::triggered, this, on(&TForm1::acAboutExecute));
-    connect(acFitOnOff, &QAction::triggered, this, on(&TForm1::acFitOnOffExecute));
-    connect(acFitHabaTaka, &QAction::triggered, this, on(&TForm1::acFitHabaTakaExecute));
-    connect(acThumExe, &QAction::triggered, this, on(&TForm1::acThumExeExecute));
-    connect(acListView, &QAction::triggered, this, on(&TForm1::acListViewExecute));
-    connect(acRightOnOff, &QAction::triggered, this, on(&TForm1::acRightOnOffExecute));
-    connect(acOpenFile, &QAction::triggered, this, on(&TForm1::acOpenFileExecute));
-    connect(acOpenFolda, &QAction::triggered, this, on(&TForm1::acOpenFoldaExecute));
+void TForm1::bindActions()
+{
+    connect(acAbout, &QAction::triggered, this, on(this, &TForm1::acAboutExecute));
+    connect(acFitOnOff, &QAction::triggered, this, on(this, &TForm1::acFitOnOffExecute));
+    connect(acFitHabaTaka, &QAction::triggered, this, on(this, &TForm1::acFitHabaTakaExecute));
+    connect(acThumExe, &QAction::triggered, this, on(this, &TForm1::acThumExeExecute));
+    connect(acListView, &QAction::triggered, this, on(this, &TForm1::acListViewExecute));
+    connect(acRightOnOff, &QAction::triggered, this, on(this, &TForm1::acRightOnOffExecute));
+    connect(acOpenFile, &QAction::triggered, this, on(this, &TForm1::acOpenFileExecute));
+    connect(acOpenFolda, &QAction::triggered, this, on(this, &TForm1::acOpenFoldaExecute));
+}
 
-    // Picture.
+void TForm1::bindPicture()
+{
     connect(ImageViewer1, &duofolio::ImageViewer::mousePressed, this,
         [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPointF p) {
             guardCall([&] { ImageViewer1MouseDown(b, m, float(p.x()), float(p.y())); });
@@ -154,47 +170,57 @@ void TForm1::bindHandlers()
     ImageViewer1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ImageViewer1, &QWidget::customContextMenuRequested, this,
         [this](QPoint pos) { PopupMenu2->popup(ImageViewer1->mapToGlobal(pos)); });
-    EventHook::install(pnlR, QEvent::Resize, [this](QEvent*) {
+    duofolio::EventHook::install(pnlR, QEvent::Resize, [this](QEvent*) {
         guardCall([&] { pnlRResized(); });
         return false;
     });
+}
 
-    // List, sliders, slideshow.
-    connect(ListBox1, &duofolio::ImageListBox::changed, this, on(&TForm1::ListBox1Change));
-    onPress(ListBox1->viewport(), pressTo(&TForm1::ListBox1MouseDown));
-    connect(tbrPage, &duofolio::TrackBar::changed, this, on(&TForm1::tbrPageChange));
+void TForm1::bindListAndPageSlider()
+{
+    connect(ListBox1, &duofolio::ImageListBox::changed, this, on(this, &TForm1::ListBox1Change));
+    onPress(ListBox1->viewport(), this, &TForm1::ListBox1MouseDown);
+    connect(tbrPage, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrPageChange));
     connect(tbrPage, &duofolio::TrackBar::wheelTurned, this,
         [this](Qt::KeyboardModifiers m, int delta) { guardCall([&] { tbrPageMouseWheel(m, delta); }); });
-    connect(tbrSlide, &duofolio::TrackBar::changed, this, on(&TForm1::tbrSlideChange));
-    connect(Switch1, &QCheckBox::toggled, this, on(&TForm1::Switch1Switch));
-    connect(tmrSlide, &QTimer::timeout, this, on(&TForm1::tmrSlideTimer));
+}
 
-    // Thumbnail paging.
-    connect(sbtnLeft, &QToolButton::clicked, this, on(&TForm1::sbtnLeftClick));
-    connect(sbtnLeft2, &QToolButton::clicked, this, on(&TForm1::sbtnLeft2Click));
-    connect(sbtnLeft3, &QToolButton::clicked, this, on(&TForm1::sbtnLeft3Click));
-    connect(sbtnRight, &QToolButton::clicked, this, on(&TForm1::sbtnRightClick));
-    connect(sbtnRight2, &QToolButton::clicked, this, on(&TForm1::sbtnRight2Click));
-    connect(sbtnRight3, &QToolButton::clicked, this, on(&TForm1::sbtnRight3Click));
+void TForm1::bindSlideshow()
+{
+    connect(tbrSlide, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrSlideChange));
+    connect(Switch1, &QCheckBox::toggled, this, on(this, &TForm1::Switch1Switch));
+    connect(tmrSlide, &QTimer::timeout, this, on(this, &TForm1::tmrSlideTimer));
+}
 
-    // Popup menus.
-    connect(pmnKanren, &QAction::triggered, this, on(&TForm1::pmnKanrenClick));
-    connect(pmnSaisyo, &QAction::triggered, this, on(&TForm1::pmnSaisyoClick));
-    connect(pmn2PageMae, &QAction::triggered, this, on(&TForm1::pmn2PageMaeClick));
-    connect(pmn1pageMae, &QAction::triggered, this, on(&TForm1::pmn1pageMaeClick));
-    connect(pmSubTugi1, &QAction::triggered, this, on(&TForm1::pmSubTugi1Click));
-    connect(pmSubTugi2, &QAction::triggered, this, on(&TForm1::pmSubTugi2Click));
-    connect(pmnSaigo, &QAction::triggered, this, on(&TForm1::pmnSaigoClick));
+void TForm1::bindThumbnailPaging()
+{
+    connect(sbtnLeft, &QToolButton::clicked, this, on(this, &TForm1::sbtnLeftClick));
+    connect(sbtnLeft2, &QToolButton::clicked, this, on(this, &TForm1::sbtnLeft2Click));
+    connect(sbtnLeft3, &QToolButton::clicked, this, on(this, &TForm1::sbtnLeft3Click));
+    connect(sbtnRight, &QToolButton::clicked, this, on(this, &TForm1::sbtnRightClick));
+    connect(sbtnRight2, &QToolButton::clicked, this, on(this, &TForm1::sbtnRight2Click));
+    connect(sbtnRight3, &QToolButton::clicked, this, on(this, &TForm1::sbtnRight3Click));
+}
+
+void TForm1::bindPopupMenus()
+{
+    connect(pmnKanren, &QAction::triggered, this, on(this, &TForm1::pmnKanrenClick));
+    connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
+    connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
+    connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));
+    connect(pmSubTugi1, &QAction::triggered, this, on(this, &TForm1::pmSubTugi1Click));
+    connect(pmSubTugi2, &QAction::triggered, this, on(this, &TForm1::pmSubTugi2Click));
+    connect(pmnSaigo, &QAction::triggered, this, on(this, &TForm1::pmnSaigoClick));
     connect(pmSubFileOpen, &QAction::triggered, acOpenFile, &QAction::trigger);
     connect(pmSubFolda, &QAction::triggered, acOpenFolda, &QAction::trigger);
-    connect(pmnSave, &QAction::triggered, this, on(&TForm1::pmnSaveClick));
-    connect(pmnCopy, &QAction::triggered, this, on(&TForm1::pmnCopyClick));
-    connect(pmnGamenkanren, &QAction::triggered, this, on(&TForm1::pmnGamenkanrenClick));
-    connect(pmnKabegami, &QAction::triggered, this, on(&TForm1::pmnKabegamiClick));
+    connect(pmnSave, &QAction::triggered, this, on(this, &TForm1::pmnSaveClick));
+    connect(pmnCopy, &QAction::triggered, this, on(this, &TForm1::pmnCopyClick));
+    connect(pmnGamenkanren, &QAction::triggered, this, on(this, &TForm1::pmnGamenkanrenClick));
+    connect(pmnKabegami, &QAction::triggered, this, on(this, &TForm1::pmnKabegamiClick));
     connect(pmnRLkirikae, &QAction::triggered, acRightOnOff, &QAction::trigger);
     connect(pmnFitOnOff, &QAction::triggered, acFitOnOff, &QAction::trigger);
     connect(pmnHata, &QAction::triggered, acFitHabaTaka, &QAction::trigger);
-    connect(pmnSlideOnOff, &QAction::triggered, this, on(&TForm1::pmnSlideOnOffClick));
+    connect(pmnSlideOnOff, &QAction::triggered, this, on(this, &TForm1::pmnSlideOnOffClick));
     connect(pmListView, &QAction::triggered, acListView, &QAction::trigger);
     connect(pmThumb, &QAction::triggered, acThumExe, &QAction::trigger);
     connect(pmnAbout, &QAction::triggered, acAbout, &QAction::trigger);

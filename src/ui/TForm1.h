@@ -5,11 +5,13 @@
 #include "setup/ViewerState.h"
 
 #include <QWidget>
+#include <array>
 
 class QAction;
 class QCheckBox;
 class QDragMoveEvent;
 class QDropEvent;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -26,8 +28,9 @@ class TrackBar;
 
 // TForm1: the main window. It holds every control under its fixed name (also its objectName),
 // the viewer state, and every routine and handler of the viewer. The window's layout and
-// bindings live in src/ui/; each area's routines are defined in that area's folder
-// (for example src/input/ defines pageMekuru), so this one header shows the whole window.
+// bindings live in src/ui/; each area's routines are defined in that area's window/ folder
+// (for example src/input/window/Navigation.cpp defines pageMekuru), so this one header shows
+// the whole window.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +70,7 @@ public:
     QWidget* pnlThumMain = nullptr; // thumbnail strip
     QWidget* pnlThumLeft = nullptr;
     QWidget* pnlThumb = nullptr; // holds the ten thumbnails
+    std::array<QLabel*, 10> thumImages {}; // the ten thumbnail controls, slot 0 first
     QWidget* pnlThumRight = nullptr;
     QToolButton* sbtnLeft = nullptr; // "<1": ten back
     QToolButton* sbtnLeft2 = nullptr; // "<2": twenty back
@@ -217,7 +221,7 @@ public:
     void acThumExeExecute(); // acThumExeExecute: show or hide the strip
 
     // ---- export: save, copy, wallpaper, hand-off ----
-    void myGazouCapture(int sOrC); // myGazouCapture: 1 save, 2 copy, 3 wallpaper, 4 open
+    void myGazouCapture(int sOrC); // myGazouCapture: CaptureOperation 1 save, 2 copy, 3 wallpaper, 4 open
     QString getFilmeiNomi(const QString& s); // getFilmeiNomi: name without its last extension
     void pmnKanrenClick(); // pmnKanrenClick: open the selected entry with its program
     void listIpanKanrenOpen(int ban); // listIpanKanrenOpen: hand off a folder entry
@@ -241,8 +245,23 @@ protected:
 private:
     void buildToolBar();
     void buildBody();
+    // The body's areas, each with its controls and their arrangement.
+    void buildListPanel();
+    void buildSlideshowControls();
+    void buildPicture();
+    void buildThumbnailStrip();
+    QHBoxLayout* buildPageSlider();
+    void buildCaptionBar();
     void buildActionsAndMenus();
+    // Connects every control and action to its handler, area by area.
     void bindHandlers();
+    void bindToolBar();
+    void bindActions();
+    void bindPicture();
+    void bindListAndPageSlider();
+    void bindSlideshow();
+    void bindThumbnailPaging();
+    void bindPopupMenus();
 
     bool mShown = false;
 };

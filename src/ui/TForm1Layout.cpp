@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window's controls and their arrangement.
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
@@ -121,7 +121,24 @@ void TForm1::buildBody()
     Splitter1->setHandleWidth(4);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setCursor(Qt::SizeHorCursor);
+    buildListPanel();
+    buildPicture();
+    Splitter1->addWidget(pnlLBX);
+    Splitter1->addWidget(pnlR);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({ 150, 754 });
+    column->addWidget(Splitter1, 1);
 
+    buildThumbnailStrip();
+    column->addWidget(StatusBar1);
+    buildCaptionBar();
+    column->addWidget(StatusBar2);
+}
+
+// pnlLBX: the image list above the slideshow controls.
+void TForm1::buildListPanel()
+{
     pnlLBX = named(new QWidget(Splitter1), "pnlLBX");
     pnlLBX->setMinimumWidth(20);
     auto* listColumn = new QVBoxLayout(pnlLBX);
@@ -134,6 +151,12 @@ void TForm1::buildBody()
     Panel1 = named(new QWidget(pnlLBX), "Panel1");
     Panel1->setFixedHeight(45);
     listColumn->addWidget(Panel1);
+    buildSlideshowControls();
+}
+
+// Panel1: the slideshow switch and its text above the interval slider.
+void TForm1::buildSlideshowControls()
+{
     Panel2 = named(new QWidget(Panel1), "Panel2");
     Panel2->setGeometry(0, 0, 150, 20);
     Switch1 = named(new QCheckBox(Panel2), "Switch1");
@@ -158,7 +181,11 @@ void TForm1::buildBody()
     auto* slideRow = new QHBoxLayout(Panel3);
     slideRow->setContentsMargins(0, 0, 0, 0);
     slideRow->addWidget(tbrSlide);
+}
 
+// pnlR: the picture.
+void TForm1::buildPicture()
+{
     pnlR = named(new QWidget(Splitter1), "pnlR");
     auto* pictureColumn = new QVBoxLayout(pnlR);
     pictureColumn->setContentsMargins(0, 0, 0, 0);
@@ -166,15 +193,11 @@ void TForm1::buildBody()
     ImageViewer1->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小");
     ImageViewer1->setFocusPolicy(Qt::NoFocus);
     pictureColumn->addWidget(ImageViewer1);
+}
 
-    Splitter1->addWidget(pnlLBX);
-    Splitter1->addWidget(pnlR);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({ 150, 754 });
-    column->addWidget(Splitter1, 1);
-
-    // StatusBar1: the thumbnail strip above the page slider.
+// StatusBar1: the thumbnail strip above the page slider.
+void TForm1::buildThumbnailStrip()
+{
     StatusBar1 = statusBar(Panel0, "StatusBar1");
     StatusBar1->setFixedHeight(100);
     auto* strip = new QVBoxLayout(StatusBar1);
@@ -196,6 +219,12 @@ void TForm1::buildBody()
     sbtnRight3 = speedButton(pnlThumRight, "sbtnRight3", "3>", "30個次の画像サムネイル表示", 50);
     strip->addWidget(pnlThumMain);
     strip->addStretch(1);
+    strip->addLayout(buildPageSlider());
+}
+
+// The page slider row along the bottom of StatusBar1, with the window's size grip.
+QHBoxLayout* TForm1::buildPageSlider()
+{
     auto* pageRow = new QHBoxLayout;
     pageRow->setContentsMargins(0, 0, 0, 0);
     tbrPage = named(new duofolio::TrackBar(StatusBar1), "tbrPage");
@@ -208,9 +237,12 @@ void TForm1::buildBody()
     tbrPage->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更");
     pageRow->addWidget(tbrPage, 1);
     pageRow->addWidget(new QSizeGrip(StatusBar1), 0, Qt::AlignBottom);
-    strip->addLayout(pageRow);
-    column->addWidget(StatusBar1);
+    return pageRow;
+}
 
+// StatusBar2: the folder or archive path.
+void TForm1::buildCaptionBar()
+{
     StatusBar2 = statusBar(Panel0, "StatusBar2");
     StatusBar2->setFixedHeight(22);
     auto* captionRow = new QHBoxLayout(StatusBar2);
@@ -218,5 +250,4 @@ void TForm1::buildBody()
     lblCaption = named(new QLabel("フォルダ名", StatusBar2), "lblCaption");
     captionRow->addWidget(lblCaption, 1);
     captionRow->addWidget(new QSizeGrip(StatusBar2), 0, Qt::AlignBottom);
-    column->addWidget(StatusBar2);
 }

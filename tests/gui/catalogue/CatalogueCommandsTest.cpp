@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // listset and filMeiFromZip on the real main window (offscreen): what they leave in the list,
 // the caption and the viewer state, on success and on failure.
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "setup/ViewerState.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"

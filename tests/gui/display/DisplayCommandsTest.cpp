@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "display/ImageViewer.h"
+#include "base/Error.h"
 #include "display/StatusText.h"
-#include "setup/Error.h"
+#include "display/window/ImageViewer.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"

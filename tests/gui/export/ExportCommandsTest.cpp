@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "platform/DesktopServices.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "InputFixture.h"
 
-#include "display/ImageViewer.h"
 #include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 

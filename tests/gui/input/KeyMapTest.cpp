@@ -3,8 +3,8 @@
 // none), and every bound key runs its operation exactly once, as the user sees it; the focused
 // control keeps the keys it uses itself.
 #include "InputFixture.h"
-#include "display/ImageViewer.h"
 #include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 

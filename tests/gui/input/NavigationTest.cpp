@@ -4,8 +4,8 @@
 // on the picture and the list, and the items of both popup menus, each driven through real
 // input on the real controls and checked by what the user sees.
 #include "InputFixture.h"
-#include "display/ImageViewer.h"
 #include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
 #include "support/ModalWindow.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"

@@ -2,7 +2,7 @@
 // The open commands with scripted dialog answers, drops and the open button, and the two
 // message boxes.
 #include "SetupFixture.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "support/ModalWindow.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"

@@ -152,8 +152,8 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
         EXPECT_EQ(form->st.habaTaka, 1);
         EXPECT_TRUE(form->st.listOn);
         EXPECT_EQ(form->tbrBairitu->value(), 1.0);
-        EXPECT_NE(form->st.thumImages[0], nullptr);
-        EXPECT_NE(form->st.thumImages[9], nullptr);
+        EXPECT_NE(form->thumImages[0], nullptr);
+        EXPECT_NE(form->thumImages[9], nullptr);
         EXPECT_EQ(form->st.appDir, world->path("app"));
         EXPECT_EQ(
             form->st.maskList.toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");

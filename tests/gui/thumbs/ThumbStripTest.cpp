@@ -85,7 +85,7 @@ protected:
         form.st.FZFilMei = archive;
         form.ListBox1->setItems(items);
     }
-    QLabel* slot(int k) const { return form.st.thumImages.at(size_t(k)); }
+    QLabel* slot(int k) const { return form.thumImages.at(size_t(k)); }
     bool passRunning()
     {
         auto* pass = form.findChild<ThumbPass*>();

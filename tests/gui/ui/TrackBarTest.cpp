@@ -4,7 +4,7 @@
 // window opened on a folder of ten pages. What is checked is what the window shows.
 #include "ui/TrackBar.h"
 
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"

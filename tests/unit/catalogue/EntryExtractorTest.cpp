@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/EntryExtractor.h"
 
+#include "base/Error.h"
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 #include "support/TestSupport.h"
 #include "unit/catalogue/ZipTestSupport.h"
 

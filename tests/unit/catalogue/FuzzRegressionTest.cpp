@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Inputs that once broke the reader (found by fuzz/zip_reader_fuzz) must now open, read and
 // extract cleanly or fail with an Error.
+#include "base/Error.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
-#include "setup/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

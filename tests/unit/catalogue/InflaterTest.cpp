@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/Inflater.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/TestSupport.h"
 #include "unit/catalogue/ZipTestSupport.h"
 

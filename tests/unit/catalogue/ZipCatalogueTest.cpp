@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/ZipCatalogue.h"
 
+#include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/TempCopy.h"
-#include "setup/Error.h"
 #include "support/TestSupport.h"
 #include "unit/catalogue/ZipTestSupport.h"
 

@@ -42,7 +42,9 @@ TEST(ScaleText, UsesTheLocaleDecimalSeparator)
 TEST(PagePair, NextPageWrapsAndModeLExchanges)
 {
     const struct {
-        int selected, count, mode, first, second;
+        int selected, count;
+        PageMode mode;
+        int first, second;
     } cases[] = {
         { 0, 5, kModeR, 0, 1 },
         { 3, 5, kModeR, 3, 4 },
@@ -64,7 +66,7 @@ TEST(PagePair, NextPageWrapsAndModeLExchanges)
 
 TEST(PageModes, CycleRLTAndArrangementSwitch)
 {
-    int mode = kModeR;
+    PageMode mode = kModeR;
     for (const auto& [wantMode, wantStep, wantText] :
         { std::tuple { kModeL, 2, "L" }, std::tuple { kModeT, 1, "T" }, std::tuple { kModeR, 2, "R" } }) {
         const PageModeStep step = nextPageMode(mode);

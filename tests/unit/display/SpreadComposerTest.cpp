@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/SpreadComposer.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "setup/ViewerState.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,8 @@ struct Rect {
 struct GeometryCase {
     const char* name;
     QSize right, left;
-    int habaTaka, pageMode;
+    Arrangement habaTaka;
+    PageMode pageMode;
     QSize spread;
     bool drawLeft;
     Rect leftDest, rightDest;
@@ -155,7 +156,7 @@ TEST(ComposeSpread, SinglePageSpreadEqualsThePageInBothArrangements)
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
             page.setPixel(x, y, qRgb(x * 4, y * 3, 7));
-    for (int arrangement : { int(kArrangeW), int(kArrangeH) }) {
+    for (Arrangement arrangement : { kArrangeW, kArrangeH }) {
         SCOPED_TRACE(arrangement);
         EXPECT_EQ(composeSpread(page, QImage(), kModeT, arrangement), page);
     }
@@ -177,7 +178,7 @@ TEST(ComposeSpread, OtherFormatsArePremultipliedFirst)
 TEST(ComposeSpread, EmptyPageShowsTheOtherPage)
 {
     const QImage page = solid(30, 40, Qt::red);
-    for (int arrangement : { int(kArrangeW), int(kArrangeH) }) {
+    for (Arrangement arrangement : { kArrangeW, kArrangeH }) {
         SCOPED_TRACE(arrangement);
         EXPECT_EQ(composeSpread(page, QImage(), kModeR, arrangement), page);
         EXPECT_EQ(composeSpread(QImage(), page, kModeL, arrangement), page);
@@ -189,7 +190,7 @@ TEST(ComposeSpread, TooLargeASpreadIsAnErrorNamingItsSize)
 {
     struct Case {
         QSize right, left;
-        int arrangement;
+        Arrangement arrangement;
         const char* size;
     };
     const Case cases[] = {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/ZipHandOff.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>

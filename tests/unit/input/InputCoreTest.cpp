@@ -51,9 +51,9 @@ TEST(PageWrap, WrapsAroundBothEndsWithoutKeepingTheSpread)
 
 TEST(PageWrap, StepPerModeAndWheelSign)
 {
-    EXPECT_EQ(pageStepForMode(1), 2);
-    EXPECT_EQ(pageStepForMode(2), 2);
-    EXPECT_EQ(pageStepForMode(3), 1);
+    EXPECT_EQ(pageStepForMode(kModeR), 2);
+    EXPECT_EQ(pageStepForMode(kModeL), 2);
+    EXPECT_EQ(pageStepForMode(kModeT), 1);
     EXPECT_EQ(wheelSign(120), 1);
     EXPECT_EQ(wheelSign(1), 1);
     EXPECT_EQ(wheelSign(-960), -1);

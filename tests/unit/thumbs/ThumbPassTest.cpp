@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "thumbs/ThumbPass.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "thumbs/ThumbnailLoader.h"
 
-#include "setup/Error.h"
+#include "base/Error.h"
 #include "support/TestSupport.h"
 #include "unit/thumbs/ExifFixture.h"
 

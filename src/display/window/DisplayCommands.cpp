@@ -3,11 +3,11 @@
 // row, the zoom slider, fit, the page mode and arrangement switches, and panning.
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
-#include "display/ImageViewer.h"
 #include "display/PageLoader.h"
 #include "display/PageModes.h"
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
@@ -49,16 +49,17 @@ void showSelectedName(const ImageListBox& list, QLineEdit& box)
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
 {
-    const SpreadGeometry geometry = spreadGeometry(bmapR.size(), bmapL.size(), st.pageMode, st.habaTaka);
+    const SpreadGeometry geometry
+        = spreadGeometry(bmapR.size(), bmapL.size(), PageMode(st.pageMode), Arrangement(st.habaTaka));
     if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
     // The shown spread's memory is free for the new one: a turn of the page then needs room
     // for the pages and one spread, not two.
     ImageViewer1->releaseBitmap();
-    bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka);
+    bmapZ = composeSpread(bmapR, bmapL, PageMode(st.pageMode), Arrangement(st.habaTaka));
     ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
-    ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
+    ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
     if (st.fitOn)
         ImageViewer1->bestFit();
 }
@@ -81,10 +82,10 @@ void TForm1::gazoHyojFromList()
 
 void TForm1::myGazoHyoj(int ban)
 {
-    const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
+    const PagePair pair = pagePair(ban, ListBox1->count(), PageMode(st.pageMode));
     if (st.pageMode == kModeT) {
         ImageViewer1->setBitmap(loadPage(ListBox1->item(pair.first)));
-        ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
+        ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
         if (st.fitOn)
             ImageViewer1->bestFit();
         return;
@@ -100,7 +101,7 @@ void TForm1::myGazoHyoj(int ban)
 
 void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
 {
-    const PagePair pair = pagePair(ban, ListBox1->count(), st.pageMode);
+    const PagePair pair = pagePair(ban, ListBox1->count(), PageMode(st.pageMode));
     ZipReader reader;
     reader.open(ofilmei);
     const QString tempFolder = st.appDir + QStringLiteral("/temp");
@@ -167,7 +168,7 @@ void TForm1::fitOnOff()
 
 void TForm1::fitHabaTaka()
 {
-    const ArrangementStep next = nextArrangement(st.habaTaka);
+    const ArrangementStep next = nextArrangement(Arrangement(st.habaTaka));
     st.habaTaka = next.habaTaka;
     acFitHabaTaka->setText(next.buttonText);
     gazoHyojFromList();
@@ -175,7 +176,7 @@ void TForm1::fitHabaTaka()
 
 void TForm1::rightOnOff()
 {
-    const PageModeStep next = nextPageMode(st.pageMode);
+    const PageModeStep next = nextPageMode(PageMode(st.pageMode));
     st.pageMode = next.pageMode;
     st.pageStep = next.pageStep;
     acRightOnOff->setText(next.buttonText);

@@ -2,7 +2,8 @@
 // The main window's export routines: save, copy, wallpaper, open with the associated program,
 // and the hand-off of the selected list entry.
 #include "catalogue/ZipReader.h"
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
+#include "export/CaptureOperation.h"
 #include "export/PictureFile.h"
 #include "export/SaveName.h"
 #include "export/ZipHandOff.h"
@@ -38,7 +39,7 @@ void TForm1::myGazouCapture(int sOrC)
 {
     const QImage picture = ImageViewer1->bitmap();
     switch (sOrC) {
-    case 1: {
+    case kCaptureSave: {
         FileDialogService* dialog = Services::fileDialog();
         if (!dialog)
             return;
@@ -51,13 +52,13 @@ void TForm1::myGazouCapture(int sOrC)
         savePicture(picture, answer.path);
         break;
     }
-    case 2:
+    case kCaptureCopy:
         if (ClipboardService* clipboard = Services::clipboard()) {
             clipboard->setImage(picture);
             myMesejBoxOk(QStringLiteral("画像をクリップボードへコピーしました"));
         }
         break;
-    case 3: {
+    case kCaptureWallpaper: {
         if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
             return;
         const QString path = saveToGazo(picture, st.appDir, kKabegamiFileName);
@@ -65,7 +66,7 @@ void TForm1::myGazouCapture(int sOrC)
             wallpaper->setWallpaper(path);
         break;
     }
-    case 4: {
+    case kCaptureOpen: {
         openWithShell(saveToGazo(picture, st.appDir, kKanrenFileName));
         break;
     }
@@ -112,33 +113,33 @@ void TForm1::listZipKanrenOpen(int ban, const QString& ofilmei)
 
 void TForm1::btnSaveClick()
 {
-    myGazouCapture(1);
+    myGazouCapture(kCaptureSave);
 }
 void TForm1::btnCopyClick()
 {
-    myGazouCapture(2);
+    myGazouCapture(kCaptureCopy);
 }
 void TForm1::btnKanrenClick()
 {
-    myGazouCapture(4);
+    myGazouCapture(kCaptureOpen);
 }
 void TForm1::btnKabegamiClick()
 {
-    myGazouCapture(3);
+    myGazouCapture(kCaptureWallpaper);
 }
 void TForm1::pmnSaveClick()
 {
-    myGazouCapture(1);
+    myGazouCapture(kCaptureSave);
 }
 void TForm1::pmnCopyClick()
 {
-    myGazouCapture(2);
+    myGazouCapture(kCaptureCopy);
 }
 void TForm1::pmnGamenkanrenClick()
 {
-    myGazouCapture(4);
+    myGazouCapture(kCaptureOpen);
 }
 void TForm1::pmnKabegamiClick()
 {
-    myGazouCapture(3);
+    myGazouCapture(kCaptureWallpaper);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "thumbs/ThumbImage.h"
+#include "thumbs/window/ThumbImage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The catalogue's routines of the main window: they fill ListBox1 from a folder or an archive.
+#include "base/Error.h"
 #include "catalogue/FolderWalker.h"
 #include "catalogue/ZipCatalogue.h"
-#include "setup/Error.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 

@@ -3,10 +3,10 @@
 // hiding, the draw pass and paging.
 #include "catalogue/ZipReader.h"
 #include "platform/Services.h"
-#include "thumbs/ThumbImage.h"
 #include "thumbs/ThumbPaging.h"
 #include "thumbs/ThumbPass.h"
 #include "thumbs/ThumbnailLoader.h"
+#include "thumbs/window/ThumbImage.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
@@ -42,7 +42,7 @@ duofolio::ThumbPass& thumbPass(TForm1* form)
     });
     QObject::connect(
         pass, &duofolio::ThumbPass::slotReady, form, [form, pass](int slot, const QImage& image) {
-            QLabel* control = form->st.thumImages.at(size_t(slot));
+            QLabel* control = form->thumImages.at(size_t(slot));
             if (!control)
                 return;
             control->setPixmap(QPixmap::fromImage(image));
@@ -52,9 +52,9 @@ duofolio::ThumbPass& thumbPass(TForm1* form)
 }
 
 // A slot that shows nothing also offers no hint of an entry it no longer shows.
-void clearThumbnails(duofolio::ViewerState& st)
+void clearThumbnails(const std::array<QLabel*, 10>& thumImages)
 {
-    for (QLabel* control : st.thumImages) {
+    for (QLabel* control : thumImages) {
         if (control) {
             control->clear();
             control->setToolTip(QString());
@@ -74,7 +74,7 @@ void TForm1::CreateImageControl()
         connect(control, &duofolio::ThumbImage::clicked, this,
             [this, control] { duofolio::guardCall([&] { MyImageClick(control); }); });
         control->show();
-        st.thumImages.at(size_t(slot)) = control;
+        thumImages.at(size_t(slot)) = control;
     }
 }
 
@@ -85,7 +85,7 @@ void TForm1::thumHajimeSet()
     // Pictures of a pass over the old list must not land in the strip of the new one.
     if (auto* pass = findChild<duofolio::ThumbPass*>(QString(), Qt::FindDirectChildrenOnly))
         pass->cancel();
-    clearThumbnails(st);
+    clearThumbnails(thumImages);
     pnlThumMain->hide();
     StatusBar1->setFixedHeight(kStatusHidden);
     st.thumOn = false;
@@ -125,7 +125,7 @@ void TForm1::ThumHyoj()
 
 void TForm1::ThumDraw(int ist)
 {
-    clearThumbnails(st);
+    clearThumbnails(thumImages);
     // The list is read here, on the UI thread; the workers get plain paths and names.
     std::vector<duofolio::ThumbPass::SlotLoad> loads(ThumbPaging::kSlots);
     for (int slot = 0; slot < ThumbPaging::kSlots; ++slot) {

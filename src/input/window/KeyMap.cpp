@@ -11,7 +11,8 @@
 // - the file-name box keeps what a line edit uses (caret, selection, copy) and leaves the
 //   rest, which Qt passes on to the window (keyPressEvent);
 // - with no control focused the window receives the key itself (keyPressEvent).
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
+#include "export/CaptureOperation.h"
 #include "input/KeyStroke.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
@@ -70,13 +71,13 @@ void TForm1::FormKeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers)
     if (keyChar == QLatin1Char(']'))
         tbrBairitu->setValue(tbrBairitu->value() - 0.1);
     if (isOneOf(keyChar, "pP"))
-        myGazouCapture(4);
+        myGazouCapture(kCaptureOpen);
     if (isOneOf(keyChar, "cC"))
-        myGazouCapture(2);
+        myGazouCapture(kCaptureCopy);
     if (isOneOf(keyChar, "kK"))
-        myGazouCapture(3);
+        myGazouCapture(kCaptureWallpaper);
     if (isOneOf(keyChar, "sS"))
-        myGazouCapture(1);
+        myGazouCapture(kCaptureSave);
     if (isOneOf(keyChar, "fF")) {
         ImageViewer1->bestFit();
         bairituHyoj();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -2,7 +2,7 @@
 // Page turning: the wrap-around turn, the wheel, the page slider, the "<" and ">" presses and
 // the navigation items of the picture's popup menu. Every turn ends in selecting a list
 // index; the list's change event displays the spread that begins there.
-#include "display/ImageViewer.h"
+#include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
 #include "input/SlideInterval.h"
 #include "ui/ImageListBox.h"
@@ -25,7 +25,7 @@ void TForm1::wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt)
     } else if (shif & Qt::AltModifier) {
         pageMekuru(1, -d);
     } else {
-        st.pageStep = duofolio::pageStepForMode(st.pageMode);
+        st.pageStep = duofolio::pageStepForMode(duofolio::PageMode(st.pageMode));
         pageMekuru(st.pageStep, -d);
     }
     bairituHyoj();
