@@ -2,7 +2,6 @@
 #include "app/AppEntry.h"
 
 #include "display/PageLoader.h"
-#include "platform/DesktopServices.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Services.h"
 #include "platform/WindowRegistry.h"
@@ -66,7 +65,6 @@ int runViewer(char* programName, const QStringList& args)
     char* qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
     Services::installDefaults();
-    DesktopServices::installDefaults();
     configureImageLoading(); // before any worker thread loads a picture
 
     auto form1 = std::make_unique<TForm1>();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The Qt implementations of the platform services.
+// The desktop implementations of the platform services, and their registration.
+#include "platform/DesktopWallpaperService.h"
 #include "platform/Services.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace duofolio {
 namespace {
@@ -88,6 +91,12 @@ private:
     }
 };
 
+class DesktopShellService : public ShellService {
+public:
+    // xdg-open underneath on Linux; what it returns is not looked at.
+    void openFile(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
 } // namespace
 
 void Services::installDefaults()
@@ -96,10 +105,15 @@ void Services::installDefaults()
     static QtClipboardService clipboardService;
     static QtCursorService cursorService;
     static QtFileDialogService fileDialogService;
+    static DesktopShellService shellService;
+    static ProcessRunner runner;
+    static DesktopWallpaperService wallpaperService(runner);
     setDialog(&dialogService);
     setClipboard(&clipboardService);
     setCursor(&cursorService);
     setFileDialog(&fileDialogService);
+    setShell(&shellService);
+    setWallpaper(&wallpaperService);
 }
 
 } // namespace duofolio

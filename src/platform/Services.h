@@ -52,22 +52,42 @@ public:
     virtual QString pickFolder(const QString& title, const QString& directory) = 0;
 };
 
-// The process-wide service registry. A service that is not registered is "not offered":
-// the getters return nullptr. The application registers the Qt implementations at start;
-// tests register fakes. The registry does not own the services.
+// Opens a file in the program the desktop associates with its type. Failures are silent.
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual void openFile(const QString& path) = 0;
+};
+
+// Makes a picture file the desktop wallpaper. Failures are silent.
+class WallpaperService {
+public:
+    virtual ~WallpaperService() = default;
+    virtual void setWallpaper(const QString& path) = 0;
+};
+
+// The process-wide service registry: the one place every platform service is looked up. A
+// service that is not registered is "not offered": its getter returns nullptr and the caller
+// does without it. The application registers the desktop implementations at start; tests
+// register fakes. The registry does not own the services.
 class Services {
 public:
     static DialogService* dialog() { return sDialog; }
     static ClipboardService* clipboard() { return sClipboard; }
     static CursorService* cursor() { return sCursor; }
     static FileDialogService* fileDialog() { return sFileDialog; }
+    static ShellService* shell() { return sShell; }
+    static WallpaperService* wallpaper() { return sWallpaper; }
 
     static void setDialog(DialogService* s) { sDialog = s; }
     static void setClipboard(ClipboardService* s) { sClipboard = s; }
     static void setCursor(CursorService* s) { sCursor = s; }
     static void setFileDialog(FileDialogService* s) { sFileDialog = s; }
+    static void setShell(ShellService* s) { sShell = s; }
+    static void setWallpaper(WallpaperService* s) { sWallpaper = s; }
 
-    // Registers the Qt implementations (message boxes, clipboard, cursor, file dialogs).
+    // Registers the desktop implementations: message boxes, clipboard, cursor and file dialogs
+    // through Qt, shell open through QDesktopServices, the wallpaper through the desktop's tool.
     static void installDefaults();
 
 private:
@@ -75,6 +95,8 @@ private:
     static inline ClipboardService* sClipboard = nullptr;
     static inline CursorService* sCursor = nullptr;
     static inline FileDialogService* sFileDialog = nullptr;
+    static inline ShellService* sShell = nullptr;
+    static inline WallpaperService* sWallpaper = nullptr;
 };
 
 } // namespace duofolio

@@ -7,7 +7,7 @@
 #include "export/PictureFile.h"
 #include "export/SaveName.h"
 #include "export/ZipHandOff.h"
-#include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 void openWithShell(const QString& path)
 {
-    if (ShellService* shell = DesktopServices::shell())
+    if (ShellService* shell = Services::shell())
         shell->openFile(path);
 }
 
@@ -62,7 +62,7 @@ void TForm1::myGazouCapture(int sOrC)
         if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
             return;
         const QString path = saveToGazo(picture, st.appDir, kKabegamiFileName);
-        if (WallpaperService* wallpaper = DesktopServices::wallpaper())
+        if (WallpaperService* wallpaper = Services::wallpaper())
             wallpaper->setWallpaper(path);
         break;
     }

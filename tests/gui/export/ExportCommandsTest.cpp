@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display/window/ImageViewer.h"
-#include "platform/DesktopServices.h"
+#include "platform/Services.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"
@@ -91,8 +91,8 @@ protected:
     {
         Services::setClipboard(&clipboard);
         Services::setFileDialog(&fileDialog);
-        DesktopServices::setShell(&shell);
-        DesktopServices::setWallpaper(&wallpaper);
+        Services::setShell(&shell);
+        Services::setWallpaper(&wallpaper);
         dialogs.clipboard = &clipboard;
         form.st.appDir = dir.file("app");
         form.ImageViewer1->setBitmap(spread());
@@ -102,8 +102,8 @@ protected:
     {
         Services::setClipboard(nullptr);
         Services::setFileDialog(nullptr);
-        DesktopServices::setShell(nullptr);
-        DesktopServices::setWallpaper(nullptr);
+        Services::setShell(nullptr);
+        Services::setWallpaper(nullptr);
     }
     QString gazo(const QString& name = {}) const
     {

@@ -118,8 +118,8 @@ void InputFixture::SetUp()
     Services::setDialog(&dialogs);
     Services::setFileDialog(&fileDialogs);
     Services::setClipboard(&clipboard);
-    DesktopServices::setShell(&shell);
-    DesktopServices::setWallpaper(&wallpaper);
+    Services::setShell(&shell);
+    Services::setWallpaper(&wallpaper);
     about = std::make_unique<TForm3>();
     Form3 = about.get();
     form = std::make_unique<TForm1>();
@@ -141,8 +141,8 @@ void InputFixture::TearDown()
     Services::setDialog(nullptr);
     Services::setFileDialog(nullptr);
     Services::setClipboard(nullptr);
-    DesktopServices::setShell(nullptr);
-    DesktopServices::setWallpaper(nullptr);
+    Services::setShell(nullptr);
+    Services::setWallpaper(nullptr);
 }
 
 void InputFixture::makeList(int count, int selected)

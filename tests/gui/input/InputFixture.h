@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/DesktopServices.h"
 #include "platform/Services.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"

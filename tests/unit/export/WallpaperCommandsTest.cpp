@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/WallpaperCommands.h"
 
-#include "platform/DesktopServices.h"
+#include "platform/DesktopWallpaperService.h"
 
 #include <gtest/gtest.h>
 
