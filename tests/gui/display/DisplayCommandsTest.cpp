@@ -2,7 +2,7 @@
 #include "base/Error.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
-#include "support/RecordingDialogs.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
@@ -100,7 +100,7 @@ protected:
     }
 
     ScratchDir dir;
-    test::RecordingDialogs dialogs;
+    test::FakeDialogs dialogs;
     TForm1 form;
 };
 
@@ -439,7 +439,7 @@ protected:
     }
 
     ScratchDir dir;
-    test::RecordingDialogs dialogs;
+    test::FakeDialogs dialogs;
     TForm1 form;
 };
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display/window/ImageViewer.h"
-#include "platform/Services.h"
-#include "support/RecordingDialogs.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
@@ -18,52 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace duofolio;
-using duofolio::test::ScratchDir;
+using namespace duofolio::test;
 
 namespace {
-
-class FakeShell : public ShellService {
-public:
-    QStringList opened;
-    void openFile(const QString& path) override { opened << path; }
-};
-
-class FakeWallpaper : public WallpaperService {
-public:
-    QStringList set;
-    void setWallpaper(const QString& path) override { set << path; }
-};
-
-class FakeClipboard : public ClipboardService {
-public:
-    QList<QImage> images;
-    void setImage(const QImage& image) override { images << image; }
-};
-
-class FakeFileDialog : public FileDialogService {
-public:
-    QString answerPath;
-    QList<Request> saveRequests;
-    Answer openFile(const Request&) override { return {}; }
-    Answer saveFile(const Request& request) override
-    {
-        saveRequests << request;
-        return { answerPath, 1 };
-    }
-    QString pickFolder(const QString&, const QString&) override { return {}; }
-};
-
-// Records, with every box, how many pictures the clipboard held when it was shown.
-class Dialogs : public test::RecordingDialogs {
-public:
-    const FakeClipboard* clipboard = nullptr;
-    QList<int> clipboardCountAtBox;
-    int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
-    {
-        clipboardCountAtBox << (clipboard ? int(clipboard->images.size()) : -1);
-        return RecordingDialogs::messageDialog(kind, text, buttons, defaultButton);
-    }
-};
 
 QImage spread()
 {
@@ -89,21 +45,11 @@ class ExportCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Services::setClipboard(&clipboard);
-        Services::setFileDialog(&fileDialog);
-        Services::setShell(&shell);
-        Services::setWallpaper(&wallpaper);
-        dialogs.clipboard = &clipboard;
+        // Records, with every box, how many pictures the clipboard held when it was shown.
+        dialogs.whileOpen = [this] { clipboardCountAtBox << int(clipboard.images.size()); };
         form.st.appDir = dir.file("app");
         form.ImageViewer1->setBitmap(spread());
         form.edFilmei->setText("p001.jpg");
-    }
-    void TearDown() override
-    {
-        Services::setClipboard(nullptr);
-        Services::setFileDialog(nullptr);
-        Services::setShell(nullptr);
-        Services::setWallpaper(nullptr);
     }
     QString gazo(const QString& name = {}) const
     {
@@ -118,9 +64,10 @@ protected:
     }
 
     ScratchDir dir;
-    Dialogs dialogs;
+    FakeDialogs dialogs;
+    QList<int> clipboardCountAtBox;
     FakeClipboard clipboard;
-    FakeFileDialog fileDialog;
+    FakeFileDialogs fileDialog;
     FakeShell shell;
     FakeWallpaper wallpaper;
     TForm1 form;
@@ -170,7 +117,7 @@ TEST_F(ExportCommands, CopyPutsThePictureOnTheClipboardBeforeTheMessage)
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("画像をクリップボードへコピーしました"));
     EXPECT_EQ(dialogs.boxes[0].buttons, int(QMessageBox::Ok));
-    EXPECT_EQ(dialogs.clipboardCountAtBox, QList<int> { 1 });
+    EXPECT_EQ(clipboardCountAtBox, QList<int> { 1 });
 
     Services::setClipboard(nullptr); // not offered: nothing happens, nothing is shown
     form.pmnCopy->trigger();
@@ -194,13 +141,14 @@ TEST_F(ExportCommands, SaveProposesTheNameAndWritesTheFormatOfTheExtension)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         form.edFilmei->setText(QString::fromUtf8(row.shown));
-        fileDialog.answerPath = dir.file(QString::fromUtf8(row.file));
+        const QString path = dir.file(QString::fromUtf8(row.file));
+        fileDialog.saveAnswers = { path };
         form.btnSave->click();
         ASSERT_FALSE(fileDialog.saveRequests.isEmpty());
         EXPECT_EQ(fileDialog.saveRequests.last().fileName, QString::fromUtf8(row.proposal));
         EXPECT_EQ(fileDialog.saveRequests.last().defaultExtension, "jpg");
-        EXPECT_EQ(QImageReader(fileDialog.answerPath).format(), row.format);
-        const QImage saved = opaque(QImage(fileDialog.answerPath));
+        EXPECT_EQ(QImageReader(path).format(), row.format);
+        const QImage saved = opaque(QImage(path));
         ASSERT_EQ(saved.size(), spread().size());
         if (row.format != "jpeg")
             EXPECT_EQ(saved, opaque(spread()));
@@ -210,13 +158,13 @@ TEST_F(ExportCommands, SaveProposesTheNameAndWritesTheFormatOfTheExtension)
 
 TEST_F(ExportCommands, UnknownSaveExtensionReportsItAndCancelWritesNothing)
 {
-    fileDialog.answerPath = dir.file("out.gif");
+    fileDialog.saveAnswers = { dir.file("out.gif") };
     form.pmnSave->trigger();
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
     EXPECT_TRUE(dialogs.boxes[0].text.contains(".gif")) << dialogs.boxes[0].text.toStdString();
 
-    fileDialog.answerPath.clear(); // cancelled
+    fileDialog.saveAnswers.clear(); // cancelled
     form.btnSave->click();
     EXPECT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -12,20 +12,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 
 namespace duofolio::test {
-
-int YesDialogs::messageDialog(Kind, const QString&, int buttons, int)
-{
-    ++boxes;
-    if (whileOpen)
-        whileOpen();
-    return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-}
 
 std::ostream& operator<<(std::ostream& out, const Seen& s)
 {
@@ -115,11 +106,7 @@ Seen expectAfter(Seen s, const QString& ops, int pageCount)
 
 void InputFixture::SetUp()
 {
-    Services::setDialog(&dialogs);
-    Services::setFileDialog(&fileDialogs);
-    Services::setClipboard(&clipboard);
-    Services::setShell(&shell);
-    Services::setWallpaper(&wallpaper);
+    dialogs.answerYes = true;
     about = std::make_unique<TForm3>();
     Form3 = about.get();
     form = std::make_unique<TForm1>();
@@ -138,11 +125,6 @@ void InputFixture::TearDown()
     Form1 = nullptr;
     about.reset();
     Form3 = nullptr;
-    Services::setDialog(nullptr);
-    Services::setFileDialog(nullptr);
-    Services::setClipboard(nullptr);
-    Services::setShell(nullptr);
-    Services::setWallpaper(nullptr);
 }
 
 void InputFixture::makeList(int count, int selected)
@@ -205,13 +187,13 @@ Seen InputFixture::seen() const
     s.list = form->pnlLBX->isVisible();
     s.strip = form->pnlThumMain->isVisible();
     s.about = about->isVisible();
-    s.fileDialogs = fileDialogs.opens;
-    s.saveDialogs = fileDialogs.saves;
-    s.folderPickers = fileDialogs.folders;
-    s.boxes = dialogs.boxes;
-    s.copies = clipboard.copies;
-    s.wallpapers = wallpaper.sets;
-    s.shellOpens = shell.opens;
+    s.fileDialogs = int(fileDialogs.openRequests.size());
+    s.saveDialogs = int(fileDialogs.saveRequests.size());
+    s.folderPickers = int(fileDialogs.folderRequests.size());
+    s.boxes = int(dialogs.boxes.size());
+    s.copies = int(clipboard.images.size());
+    s.wallpapers = int(wallpaper.set.size());
+    s.shellOpens = int(shell.opened.size());
     return s;
 }
 

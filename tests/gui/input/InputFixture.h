@@ -1,55 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Services.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"
 #include "ui/TForm3.h"
 
 #include <QSignalSpy>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 class QMenu;
 
 namespace duofolio::test {
-
-// Answers every box with Yes (or OK) and counts them. While a box is open, whileOpen runs
-// (what the user does meanwhile).
-class YesDialogs : public DialogService {
-public:
-    int boxes = 0;
-    std::function<void()> whileOpen;
-    int messageDialog(Kind, const QString&, int buttons, int) override;
-};
-
-// Cancels every file dialog and counts the requests.
-class CancelFileDialogs : public FileDialogService {
-public:
-    int opens = 0, saves = 0, folders = 0;
-    Answer openFile(const Request&) override { return ++opens, Answer {}; }
-    Answer saveFile(const Request&) override { return ++saves, Answer {}; }
-    QString pickFolder(const QString&, const QString&) override { return ++folders, QString(); }
-};
-
-class CountingClipboard : public ClipboardService {
-public:
-    int copies = 0;
-    void setImage(const QImage&) override { ++copies; }
-};
-
-class CountingShell : public ShellService {
-public:
-    int opens = 0;
-    void openFile(const QString&) override { ++opens; }
-};
-
-class CountingWallpaper : public WallpaperService {
-public:
-    int sets = 0;
-    void setWallpaper(const QString&) override { ++sets; }
-};
 
 // What the user sees of the viewer: the page number and zoom labels, the zoom slider's thumb,
 // the slideshow switch, the texts of the mode, fit and arrangement buttons, which panels and
@@ -111,11 +74,11 @@ protected:
     void choose(QMenu* menu, QAction* item);
 
     ScratchDir dir;
-    YesDialogs dialogs;
-    CancelFileDialogs fileDialogs;
-    CountingClipboard clipboard;
-    CountingShell shell;
-    CountingWallpaper wallpaper;
+    FakeDialogs dialogs; // answers Yes (or OK)
+    FakeFileDialogs fileDialogs; // cancels
+    FakeClipboard clipboard;
+    FakeShell shell;
+    FakeWallpaper wallpaper;
     std::unique_ptr<TForm3> about;
     std::unique_ptr<TForm1> form;
 };

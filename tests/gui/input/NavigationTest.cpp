@@ -191,7 +191,7 @@ TEST_F(Navigation, APressThatBringsUpABoxLeavesTheButtonUp)
             form.get(), [&] { QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, onForward); });
     };
     QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, onForward);
-    EXPECT_EQ(dialogs.boxes, 1);
+    EXPECT_EQ(dialogs.boxes.size(), 1);
     EXPECT_FALSE(form->btnTugi->isDown()) << "the button stays drawn pressed";
     // The next click on ">" turns on from the page that failed.
     dialogs.whileOpen = nullptr;

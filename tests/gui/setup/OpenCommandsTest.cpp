@@ -65,8 +65,8 @@ protected:
     }
 
     static SetupWorld* world;
-    RecordingDialogs dialogs;
-    ScriptedFileDialogs files;
+    FakeDialogs dialogs;
+    FakeFileDialogs files;
     std::unique_ptr<TForm1> form;
 };
 
@@ -218,7 +218,7 @@ TEST(MessageBoxes, GoThroughTheDialogServiceAndDefaultToNo)
     EXPECT_FALSE(form.myMesejBoxOk("a")); // no service offered: nothing shown
     EXPECT_FALSE(form.myMesejBoxYesNo("b"));
 
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
     dialogs.answers = { QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No };
     EXPECT_TRUE(form.myMesejBoxOk("one"));
     EXPECT_FALSE(form.myMesejBoxOk("two"));

@@ -1,48 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Shared by the setup GUI tests: a scratch world of folders, books and an executable's
-// folder, a scripted file dialog, and a main window pointed at that world.
+// folder, and a main window pointed at that world.
 #pragma once
 
-#include "platform/Services.h"
-#include "support/RecordingDialogs.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"
 
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace duofolio::test {
-
-// Answers open and folder dialogs from scripts (an empty answer is a cancel) and records
-// each request. Registers itself while it lives.
-class ScriptedFileDialogs : public FileDialogService {
-public:
-    ScriptedFileDialogs() { Services::setFileDialog(this); }
-    ~ScriptedFileDialogs() override { Services::setFileDialog(nullptr); }
-
-    Answer openFile(const Request& request) override
-    {
-        openRequests.append(request);
-        if (whileOpen)
-            whileOpen();
-        return { fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(), request.filterIndex };
-    }
-    Answer saveFile(const Request&) override { return {}; }
-    QString pickFolder(const QString& title, const QString& directory) override
-    {
-        folderRequests.append({ title, directory });
-        if (whileOpen)
-            whileOpen();
-        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
-    }
-
-    QStringList fileAnswers;
-    QStringList folderAnswers;
-    std::function<void()> whileOpen; // runs while a dialog is open, before it answers
-    QList<Request> openRequests;
-    QList<QStringList> folderRequests; // title, directory
-};
 
 // The scratch world:
 //   app/duofolio          the executable's place (settings file app/duofolio.ini)

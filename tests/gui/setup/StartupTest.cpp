@@ -30,7 +30,7 @@ protected:
     static QString at(const char* text) { return QString::fromUtf8(text).replace("@", world->path("")); }
 
     static SetupWorld* world;
-    RecordingDialogs dialogs;
+    FakeDialogs dialogs;
 };
 
 SetupWorld* Startup::world = nullptr;
@@ -227,7 +227,7 @@ TEST_F(Startup, ACloseThatFailsOnTheWayLeavesTheOldSettingsWhole)
         writeImage(folder + "/a.png", 30, 30);
         world->writeSettings(QString::fromUtf8(old));
         {
-            ScriptedFileDialogs files;
+            FakeFileDialogs files;
             auto form = makeForm(*world);
             form->show();
             files.folderAnswers = { folder };

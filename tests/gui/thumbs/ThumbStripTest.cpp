@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The thumbnail strip in the main window: controls, reset, show and hide, draw passes, paging.
-#include "platform/Services.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "thumbs/ThumbPass.h"
 #include "ui/ImageListBox.h"
@@ -20,30 +20,6 @@ using namespace duofolio::test;
 
 namespace {
 
-class FakeCursor : public CursorService {
-public:
-    void setCursor(Qt::CursorShape shape) override
-    {
-        mShape = shape;
-        history.push_back(shape);
-    }
-    Qt::CursorShape cursor() const override { return mShape; }
-    std::vector<Qt::CursorShape> history;
-
-private:
-    Qt::CursorShape mShape = Qt::ArrowCursor;
-};
-
-class FakeDialog : public DialogService {
-public:
-    int messageDialog(Kind, const QString&, int, int defaultButton) override
-    {
-        ++shown;
-        return defaultButton;
-    }
-    int shown = 0;
-};
-
 // Entry n is drawn in a colour of its own, so a slot tells which entry it shows.
 QColor colourOf(int n)
 {
@@ -54,17 +30,10 @@ class ThumbStrip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Services::setCursor(&cursor);
-        Services::setDialog(&dialog);
         form.st.appDir = dir.path();
         // What start-up does for the strip: a reset, then the ten controls.
         form.thumHajimeSet();
         form.CreateImageControl();
-    }
-    void TearDown() override
-    {
-        Services::setCursor(nullptr);
-        Services::setDialog(nullptr);
     }
 
     // count pictures in a folder; returns their paths in list order.
@@ -118,7 +87,7 @@ protected:
 
     ScratchDir dir;
     FakeCursor cursor;
-    FakeDialog dialog;
+    FakeDialogs dialog;
     TForm1 form;
 };
 
@@ -194,7 +163,7 @@ TEST_F(ThumbStrip, ThreePicturesFromAFolderOrAnArchive)
             leftOver << it.next();
         EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(", ").toStdString();
     }
-    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_TRUE(dialog.boxes.isEmpty());
 }
 
 TEST_F(ThumbStrip, PagesByTensAndStopsAtTheEnds)
@@ -299,7 +268,7 @@ TEST_F(ThumbStrip, ABrokenPictureLeavesOnlyItsSlotClear)
         }
         EXPECT_EQ(cursor.cursor(), Qt::ArrowCursor);
     }
-    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_TRUE(dialog.boxes.isEmpty());
 }
 
 // A new list while the strip is shown hides and resets it, even while a pass over the old

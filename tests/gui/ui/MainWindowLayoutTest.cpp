@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display/window/ImageViewer.h"
-#include "support/RecordingDialogs.h"
+#include "support/FakeServices.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
@@ -179,7 +179,7 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
 
 TEST(ErrorGuard, ShowsTheMessageOfAnExceptionInAnErrorBox)
 {
-    duofolio::test::RecordingDialogs dialogs;
+    duofolio::test::FakeDialogs dialogs;
     duofolio::guardCall([] { throw duofolio::Error("画像ファイル「/x/a.jpg」を読めません: truncated"); });
     duofolio::guardCall([] { throw std::runtime_error("plain failure"); });
     ASSERT_EQ(dialogs.boxes.size(), 2);

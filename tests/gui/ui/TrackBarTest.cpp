@@ -5,7 +5,7 @@
 #include "ui/TrackBar.h"
 
 #include "display/window/ImageViewer.h"
-#include "support/RecordingDialogs.h"
+#include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"
 
@@ -108,7 +108,7 @@ protected:
     double zoom() const { return numberIn(form.lblBairitu, "^倍率=([0-9.]+)$"); }
 
     ScratchDir dir;
-    test::RecordingDialogs dialogs;
+    test::FakeDialogs dialogs;
     TForm1 form;
 };
 

@@ -2,26 +2,13 @@
 #include "export/WallpaperCommands.h"
 
 #include "platform/DesktopWallpaperService.h"
+#include "support/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 using namespace duofolio;
 
 namespace {
-
-// Records the calls; answers the XFCE listing and the presence of programs from its tables.
-class FakeRunner : public CommandRunner {
-public:
-    QList<ProgramCall> calls;
-    QByteArray xfceListing;
-    QStringList installed;
-    QByteArray run(const ProgramCall& call) override
-    {
-        calls << call;
-        return call == xfcePropertyListCall() ? xfceListing : QByteArray();
-    }
-    bool hasProgram(const QString& program) override { return installed.contains(program); }
-};
 
 std::string describe(const QList<ProgramCall>& calls)
 {
@@ -105,8 +92,8 @@ TEST(WallpaperCommands, EachDesktopGetsItsOwnToolWithTheFullPath)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.xdg) + " " + row.installed.join(',').toStdString());
-        FakeRunner runner;
-        runner.xfceListing = listing;
+        test::FakeCommandRunner runner;
+        runner.outputs = { { xfcePropertyListCall(), listing } };
         runner.installed = row.installed;
         DesktopWallpaperService service(runner, QString::fromUtf8(row.xdg), QString());
         service.setWallpaper(kPath);
