@@ -2,6 +2,7 @@
 #include "catalogue/ZipReader.h"
 
 #include "base/Error.h"
+#include "catalogue/ZipDirectory.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipNameDecoder.h"
 
@@ -17,24 +18,6 @@
 namespace duofolio {
 
 namespace {
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30, kZip64EndSize = 56, kLocatorSize = 20;
-
-uint16_t le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t le32(const uint8_t* p)
-{
-    return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
-}
-uint64_t le64(const uint8_t* p)
-{
-    return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
-}
 
 QString asciiLower(const QString& name)
 {
@@ -145,160 +128,26 @@ void ZipReader::readAt(uint64_t offset, void* buffer, size_t length) const
 
 void ZipReader::readDirectory()
 {
-    // The end record lies in the last 64 KiB + 22 bytes (its comment is at most 65,535 bytes).
-    const size_t tail = size_t(std::min<uint64_t>(mFileSize, kEndSize + 0xffff));
-    std::vector<uint8_t> buf(tail);
-    const uint64_t tailStart = mFileSize - tail;
-    readAt(tailStart, buf.data(), tail);
-    size_t end = SIZE_MAX;
-    for (size_t i = tail >= kEndSize ? tail - kEndSize + 1 : 0; i-- > 0;) {
-        if (le32(&buf[i]) == kEndSignature && i + kEndSize + le16(&buf[i + 20]) <= tail) {
-            end = i;
-            break;
-        }
-    }
-    if (end == SIZE_MAX)
-        throw Error(QStringLiteral("ZIP ファイルではありません"));
-    const uint8_t* e = &buf[end];
-    const uint64_t endPos = tailStart + end;
-    uint64_t total = le16(e + 10);
-    uint64_t cdSize = le32(e + 12);
-    uint64_t cdOffset = le32(e + 16);
-    uint64_t recordsStart = endPos; // the directory ends before the end records
-    uint64_t shift = 0; // the length of data in front of the archive, where offsets ignore it
-    bool zip64 = false;
-
-    // Zip64 records are looked for only where the end record says its own fields overflowed:
-    // a plain archive's directory may well end in bytes that look like a locator.
-    const bool saturated = le16(e + 4) == 0xffff || le16(e + 6) == 0xffff || le16(e + 8) == 0xffff
-        || total == 0xffff || cdSize == 0xffffffffu || cdOffset == 0xffffffffu;
-    if (saturated && endPos >= kLocatorSize) {
-        const uint64_t locatorPos = endPos - kLocatorSize;
-        uint8_t loc[kLocatorSize];
-        readAt(locatorPos, loc, kLocatorSize);
-        if (le32(loc) == kZip64LocatorSignature) {
-            uint8_t z[kZip64EndSize];
-            auto recordAt = [&](uint64_t pos) {
-                if (pos > locatorPos || locatorPos - pos < kZip64EndSize)
-                    return false;
-                readAt(pos, z, kZip64EndSize);
-                return le32(z) == kZip64EndSignature;
-            };
-            const uint64_t stated = le64(loc + 8);
-            uint64_t recordPos = stated;
-            if (!recordAt(stated)) {
-                // With data in front of the archive the record stands just before the locator,
-                // and its distance from the stated place is the shift of every offset.
-                recordPos = locatorPos >= kZip64EndSize ? locatorPos - kZip64EndSize : 0;
-                if (recordPos <= stated || !recordAt(recordPos))
-                    throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
-                shift = recordPos - stated;
-            }
-            total = le64(z + 32);
-            cdSize = le64(z + 40);
-            cdOffset = le64(z + 48);
-            if (cdOffset > UINT64_MAX - shift)
-                throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
-            cdOffset += shift;
-            recordsStart = recordPos;
-            zip64 = true;
-        }
-    }
-    if (cdOffset > recordsStart)
-        throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
-
-    // Data prepended to a plain archive (a self-extractor stub) shifts every offset.
-    if (!zip64 && total > 0 && endPos >= cdSize && endPos - cdSize != cdOffset) {
-        uint8_t sig[4];
-        readAt(cdOffset, sig, 4);
-        const uint64_t actual = endPos - cdSize;
-        if (le32(sig) != kCentralSignature && actual > cdOffset) {
-            readAt(actual, sig, 4);
-            if (le32(sig) == kCentralSignature) {
-                shift = actual - cdOffset;
-                cdOffset = actual;
-            }
-        }
-    }
-    readEntries(cdOffset, cdSize, recordsStart, total, shift);
-}
-
-void ZipReader::readEntries(
-    uint64_t cdOffset, uint64_t cdSize, uint64_t limit, uint64_t total, uint64_t shift)
-{
-    // The directory is read entry by entry, as many as the end record counts, anywhere before
-    // the end records: the size it states is only a hint for the reads, since some writers
-    // state it too small.
-    const size_t window = size_t(std::clamp<uint64_t>(cdSize, 64 * 1024, 64 * 1024 * 1024));
-    std::vector<uint8_t> cd;
-    uint64_t cdStart = cdOffset;
-    auto view = [&](uint64_t pos, size_t length) -> const uint8_t* {
-        if (pos > limit || length > limit - pos)
-            throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
-        if (pos < cdStart || pos + length > cdStart + cd.size()) {
-            cd.resize(size_t(std::min<uint64_t>(limit - pos, std::max(length, window))));
-            readAt(pos, cd.data(), cd.size());
-            cdStart = pos;
-        }
-        return &cd[size_t(pos - cdStart)];
-    };
-
-    mEntries.reserve(size_t(std::min<uint64_t>(total, (limit - cdOffset) / kCentralSize)));
+    ZipDirectory directory(*this);
+    // The directory is read header by header, as many as the end records count, anywhere
+    // before them.
+    mEntries.reserve(size_t(directory.capacityHint()));
     std::vector<uint64_t> headerEnds; // the least end of each entry's local header
     headerEnds.reserve(mEntries.capacity());
     ZipNameDecoder decoder;
-    uint64_t pos = cdOffset;
-    for (uint64_t i = 0; i < total; ++i) {
-        const uint8_t* h = view(pos, kCentralSize);
-        if (le32(h) != kCentralSignature)
-            throw Error(QStringLiteral("セントラルディレクトリが壊れています"));
-        const size_t nameLen = le16(h + 28), extraLen = le16(h + 30), commentLen = le16(h + 32);
-        h = view(pos, kCentralSize + nameLen + extraLen + commentLen);
-        ZipEntry entry;
-        entry.flags = le16(h + 8);
-        entry.method = le16(h + 10);
-        entry.crc = le32(h + 16);
-        entry.compressedSize = le32(h + 20);
-        entry.size = le32(h + 24);
-        entry.localHeaderOffset = le32(h + 42);
-        const QByteArray raw(reinterpret_cast<const char*>(h + kCentralSize), qsizetype(nameLen));
-        entry.name = decoder.decode(raw, entry.flags & ZipEntry::kUtf8Name);
-
-        // Zip64 extra field: the 64-bit values of the fields that hold all ones, in order.
-        const uint8_t* x = h + kCentralSize + nameLen;
-        const uint8_t* xEnd = x + extraLen;
-        while (xEnd - x >= 4) {
-            const uint16_t id = le16(x), len = le16(x + 2);
-            if (size_t(xEnd - x - 4) < len)
-                break;
-            if (id == 0x0001) {
-                const uint8_t* v = x + 4;
-                const uint8_t* vEnd = v + len;
-                for (uint64_t* field : { &entry.size, &entry.compressedSize, &entry.localHeaderOffset }) {
-                    if (*field != 0xffffffffu)
-                        continue;
-                    if (vEnd - v < 8)
-                        throw Error(
-                            QStringLiteral("Zip64 の拡張フィールドが壊れています: %1").arg(entry.name));
-                    *field = le64(v);
-                    v += 8;
-                }
-            }
-            x += 4 + len;
-        }
-        if (entry.localHeaderOffset > UINT64_MAX - shift - kLocalSize - nameLen)
-            throw Error(QStringLiteral("ローカルヘッダの位置が壊れています: %1").arg(entry.name));
-        entry.localHeaderOffset += shift;
-        headerEnds.push_back(entry.localHeaderOffset + kLocalSize + nameLen);
-        const QString key = asciiLower(entry.name);
+    uint64_t pos = directory.offset();
+    for (uint64_t i = 0; i < directory.total(); ++i) {
+        ZipDirectory::Header header = directory.header(pos, decoder);
+        headerEnds.push_back(header.localHeaderLeastEnd);
+        const QString key = asciiLower(header.entry.name);
         if (!mLookup.contains(key))
             mLookup.insert(key, int(mEntries.size()));
-        mEntries.push_back(std::move(entry));
-        pos += kCentralSize + nameLen + extraLen + commentLen;
+        mEntries.push_back(std::move(header.entry));
+        pos += header.length;
         if (mEntries.size() >= size_t(INT32_MAX))
             throw Error(QStringLiteral("項目が多すぎます"));
     }
-    checkLayout(cdOffset, pos, headerEnds);
+    checkLayout(directory.offset(), pos, headerEnds);
 }
 
 void ZipReader::checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector<uint64_t>& headerEnds)

@@ -54,8 +54,8 @@ public:
     uint64_t fileSize() const { return mFileSize; }
 
 private:
+    // Reads every central header (through ZipDirectory), then checks the layout.
     void readDirectory();
-    void readEntries(uint64_t cdOffset, uint64_t cdSize, uint64_t limit, uint64_t total, uint64_t shift);
     void checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector<uint64_t>& headerEnds);
 
     QString mPath;

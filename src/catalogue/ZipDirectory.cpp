@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/ZipDirectory.h"
+
+#include "base/Error.h"
+#include "catalogue/ZipNameDecoder.h"
+#include "catalogue/ZipReader.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstring>
+
+namespace duofolio {
+
+namespace {
+
+// The records the directory is read from: the signature, the fixed size, and where each field
+// the reader uses stands from the record's start (all fields little-endian).
+struct EndRecord {
+    static constexpr uint32_t kSignature = 0x06054b50;
+    static constexpr size_t kSize = 22; // then the comment
+    static constexpr size_t kDisk = 4, kDirectoryDisk = 6, kDiskEntries = 8, kTotalEntries = 10;
+    static constexpr size_t kDirectorySize = 12, kDirectoryOffset = 16, kCommentLength = 20;
+    static constexpr size_t kMaxComment = 0xffff;
+};
+struct Zip64Locator {
+    static constexpr uint32_t kSignature = 0x07064b50;
+    static constexpr size_t kSize = 20;
+    static constexpr size_t kRecordOffset = 8; // where the Zip64 end record stands
+};
+struct Zip64EndRecord {
+    static constexpr uint32_t kSignature = 0x06064b50;
+    static constexpr size_t kSize = 56;
+    static constexpr size_t kTotalEntries = 32, kDirectorySize = 40, kDirectoryOffset = 48;
+};
+struct CentralHeader {
+    static constexpr uint32_t kSignature = 0x02014b50;
+    static constexpr size_t kSize = 46; // then the name, the extra field and the comment
+    static constexpr size_t kFlags = 8, kMethod = 10, kCrc = 16, kCompressedSize = 20, kUncompressedSize = 24;
+    static constexpr size_t kNameLength = 28, kExtraLength = 30, kCommentLength = 32;
+    static constexpr size_t kLocalHeaderOffset = 42;
+};
+struct LocalHeader {
+    static constexpr size_t kSize = 30; // then the name and the extra field
+};
+// A block of an extra field: an id, the length of its data, the data.
+struct ExtraBlock {
+    static constexpr size_t kSize = 4; // then the data
+    static constexpr size_t kId = 0, kLength = 2;
+    static constexpr uint16_t kZip64Id = 0x0001;
+};
+// A field that holds all ones has overflowed: its value stands in the Zip64 records.
+constexpr uint16_t kOverflow16 = 0xffff;
+constexpr uint32_t kOverflow32 = 0xffffffffu;
+// The least and the most the directory is read by at once.
+constexpr uint64_t kLeastWindow = 64 * 1024, kMostWindow = 64 * 1024 * 1024;
+
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16);
+}
+uint64_t le64(const uint8_t* p)
+{
+    return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32);
+}
+
+Error brokenDirectory()
+{
+    return Error(QStringLiteral("セントラルディレクトリが壊れています"));
+}
+
+// The Zip64 extra field: the 64-bit values of the fields that hold all ones, in order.
+void applyZip64Extra(ZipEntry& entry, const uint8_t* extra, size_t length)
+{
+    const uint8_t* x = extra;
+    const uint8_t* xEnd = extra + length;
+    while (xEnd - x >= ptrdiff_t(ExtraBlock::kSize)) {
+        const uint16_t id = le16(x + ExtraBlock::kId), len = le16(x + ExtraBlock::kLength);
+        if (size_t(xEnd - x) - ExtraBlock::kSize < len)
+            break;
+        if (id == ExtraBlock::kZip64Id) {
+            const uint8_t* v = x + ExtraBlock::kSize;
+            const uint8_t* vEnd = v + len;
+            for (uint64_t* field : { &entry.size, &entry.compressedSize, &entry.localHeaderOffset }) {
+                if (*field != kOverflow32)
+                    continue;
+                if (vEnd - v < 8)
+                    throw Error(QStringLiteral("Zip64 の拡張フィールドが壊れています: %1").arg(entry.name));
+                *field = le64(v);
+                v += 8;
+            }
+        }
+        x += ExtraBlock::kSize + len;
+    }
+}
+
+} // namespace
+
+ZipDirectory::ZipDirectory(const ZipReader& reader)
+    : mReader(reader)
+{
+    uint8_t end[EndRecord::kSize];
+    const uint64_t endPos = findEndRecord(end);
+    readEndRecord(end, endPos);
+    // Zip64 records are looked for only where the end record says its own fields overflowed:
+    // a plain archive's directory may well end in bytes that look like a locator.
+    const bool zip64 = endRecordOverflowed(end) && readZip64Records(endPos);
+    if (mOffset > mRecordsStart)
+        throw brokenDirectory();
+    if (!zip64)
+        findStubShift(endPos);
+    mWindowStart = mOffset;
+}
+
+// The end record is the last signature in the file's tail whose comment fits in the file. It
+// lies in the last 64 KiB + 22 bytes, as its comment is at most 65,535 bytes.
+uint64_t ZipDirectory::findEndRecord(uint8_t* record) const
+{
+    const uint64_t fileSize = mReader.fileSize();
+    const size_t tail = size_t(std::min<uint64_t>(fileSize, EndRecord::kSize + EndRecord::kMaxComment));
+    std::vector<uint8_t> buf(tail);
+    const uint64_t tailStart = fileSize - tail;
+    mReader.readAt(tailStart, buf.data(), tail);
+    for (size_t i = tail >= EndRecord::kSize ? tail - EndRecord::kSize + 1 : 0; i-- > 0;) {
+        if (le32(&buf[i]) == EndRecord::kSignature
+            && i + EndRecord::kSize + le16(&buf[i + EndRecord::kCommentLength]) <= tail) {
+            std::memcpy(record, &buf[i], EndRecord::kSize);
+            return tailStart + i;
+        }
+    }
+    throw Error(QStringLiteral("ZIP ファイルではありません"));
+}
+
+void ZipDirectory::readEndRecord(const uint8_t* record, uint64_t endPos)
+{
+    mTotal = le16(record + EndRecord::kTotalEntries);
+    mSize = le32(record + EndRecord::kDirectorySize);
+    mOffset = le32(record + EndRecord::kDirectoryOffset);
+    mRecordsStart = endPos;
+}
+
+bool ZipDirectory::endRecordOverflowed(const uint8_t* record)
+{
+    return le16(record + EndRecord::kDisk) == kOverflow16
+        || le16(record + EndRecord::kDirectoryDisk) == kOverflow16
+        || le16(record + EndRecord::kDiskEntries) == kOverflow16
+        || le16(record + EndRecord::kTotalEntries) == kOverflow16
+        || le32(record + EndRecord::kDirectorySize) == kOverflow32
+        || le32(record + EndRecord::kDirectoryOffset) == kOverflow32;
+}
+
+// The Zip64 end record is found through the locator just before the end record. With data in
+// front of the archive it is not where the locator says; it then stands just before the
+// locator, and its distance from the stated place is the shift of every offset. Returns
+// whether there were Zip64 records.
+bool ZipDirectory::readZip64Records(uint64_t endPos)
+{
+    if (endPos < Zip64Locator::kSize)
+        return false;
+    const uint64_t locatorPos = endPos - Zip64Locator::kSize;
+    uint8_t locator[Zip64Locator::kSize];
+    mReader.readAt(locatorPos, locator, Zip64Locator::kSize);
+    if (le32(locator) != Zip64Locator::kSignature)
+        return false;
+    uint8_t record[Zip64EndRecord::kSize];
+    auto recordAt = [&](uint64_t pos) {
+        if (pos > locatorPos || locatorPos - pos < Zip64EndRecord::kSize)
+            return false;
+        mReader.readAt(pos, record, Zip64EndRecord::kSize);
+        return le32(record) == Zip64EndRecord::kSignature;
+    };
+    const uint64_t stated = le64(locator + Zip64Locator::kRecordOffset);
+    uint64_t recordPos = stated;
+    if (!recordAt(stated)) {
+        recordPos = locatorPos >= Zip64EndRecord::kSize ? locatorPos - Zip64EndRecord::kSize : 0;
+        if (recordPos <= stated || !recordAt(recordPos))
+            throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+        mShift = recordPos - stated;
+    }
+    mTotal = le64(record + Zip64EndRecord::kTotalEntries);
+    mSize = le64(record + Zip64EndRecord::kDirectorySize);
+    const uint64_t offset = le64(record + Zip64EndRecord::kDirectoryOffset);
+    if (offset > UINT64_MAX - mShift)
+        throw brokenDirectory();
+    mOffset = offset + mShift;
+    mRecordsStart = recordPos;
+    return true;
+}
+
+// Data prepended to a plain archive (a self-extractor stub) shifts every offset: when no
+// header stands where the end record says and one stands where the directory's stated size
+// puts it, right before the end record, the directory is there and the distance is the shift.
+void ZipDirectory::findStubShift(uint64_t endPos)
+{
+    if (mTotal == 0 || endPos < mSize || endPos - mSize == mOffset)
+        return;
+    uint8_t signature[4];
+    mReader.readAt(mOffset, signature, 4);
+    const uint64_t actual = endPos - mSize;
+    if (le32(signature) == CentralHeader::kSignature || actual <= mOffset)
+        return;
+    mReader.readAt(actual, signature, 4);
+    if (le32(signature) == CentralHeader::kSignature) {
+        mShift = actual - mOffset;
+        mOffset = actual;
+    }
+}
+
+uint64_t ZipDirectory::capacityHint() const
+{
+    return std::min<uint64_t>(mTotal, (mRecordsStart - mOffset) / CentralHeader::kSize);
+}
+
+const uint8_t* ZipDirectory::view(uint64_t pos, size_t length)
+{
+    if (pos > mRecordsStart || length > mRecordsStart - pos)
+        throw brokenDirectory();
+    if (pos < mWindowStart || pos + length > mWindowStart + mWindow.size()) {
+        const size_t least = size_t(std::clamp(mSize, kLeastWindow, kMostWindow));
+        mWindow.resize(size_t(std::min<uint64_t>(mRecordsStart - pos, std::max(length, least))));
+        mReader.readAt(pos, mWindow.data(), mWindow.size());
+        mWindowStart = pos;
+    }
+    return &mWindow[size_t(pos - mWindowStart)];
+}
+
+ZipDirectory::Header ZipDirectory::header(uint64_t pos, ZipNameDecoder& decoder)
+{
+    const uint8_t* h = view(pos, CentralHeader::kSize);
+    if (le32(h) != CentralHeader::kSignature)
+        throw brokenDirectory();
+    const size_t nameLength = le16(h + CentralHeader::kNameLength);
+    const size_t extraLength = le16(h + CentralHeader::kExtraLength);
+    Header header;
+    header.length = CentralHeader::kSize + nameLength + extraLength + le16(h + CentralHeader::kCommentLength);
+    h = view(pos, size_t(header.length));
+    ZipEntry& entry = header.entry;
+    entry.flags = le16(h + CentralHeader::kFlags);
+    entry.method = le16(h + CentralHeader::kMethod);
+    entry.crc = le32(h + CentralHeader::kCrc);
+    entry.compressedSize = le32(h + CentralHeader::kCompressedSize);
+    entry.size = le32(h + CentralHeader::kUncompressedSize);
+    entry.localHeaderOffset = le32(h + CentralHeader::kLocalHeaderOffset);
+    const QByteArray raw(reinterpret_cast<const char*>(h + CentralHeader::kSize), qsizetype(nameLength));
+    entry.name = decoder.decode(raw, entry.flags & ZipEntry::kUtf8Name);
+    applyZip64Extra(entry, h + CentralHeader::kSize + nameLength, extraLength);
+    if (entry.localHeaderOffset > UINT64_MAX - mShift - LocalHeader::kSize - nameLength)
+        throw Error(QStringLiteral("ローカルヘッダの位置が壊れています: %1").arg(entry.name));
+    entry.localHeaderOffset += mShift;
+    header.localHeaderLeastEnd = entry.localHeaderOffset + LocalHeader::kSize + nameLength;
+    return header;
+}
+
+} // namespace duofolio
