@@ -7,7 +7,6 @@
 #include "E2eHarness.h"
 #include "support/TestSupport.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace duofolio::e2e;
@@ -21,11 +20,14 @@ const QRect kForwardButton(50, 0, 25, 22);
 const QPoint kRestingPoint(450, 250);
 const QRect kPicture(200, 60, 500, 300);
 
+QColor colourOf(int page)
+{
+    return QColor::fromHsv(page * 50 % 360, 200, 230);
+}
+
 void moveTo(const QString& window, QPoint at)
 {
-    runTool(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
-            QString::number(at.y()) });
+    EXPECT_TRUE(movePointer(window, at)) << "the pointer did not reach " << at.x() << "," << at.y();
 }
 
 void clickLeft(const QString& window, QPoint at)
@@ -51,9 +53,22 @@ QStringList windowsTitled(qint64 pid, const QString& title)
     return found;
 }
 
+// The viewer's windows apart from tool tips and popup menus, which are override-redirect (placed
+// by the program, not the window system). A tool tip comes up over the picture once the pointer
+// has rested there for a while.
+QStringList framedWindows(qint64 pid)
+{
+    QStringList found;
+    for (const QString& window : findWindows(QStringLiteral("."), pid))
+        if (!runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window })
+                 .contains(QStringLiteral("Override Redirect State: yes")))
+            found << window;
+    return found;
+}
+
 // Waits for the modal window, then closes it with Escape. Escape acts once the window has the
-// keyboard focus, which a freshly mapped window may not have yet: it is sent until the window
-// is gone.
+// keyboard focus, which a freshly mapped window may not have yet: it is sent again whenever
+// the window is still there a second after the last one.
 void closeWithEscape(qint64 pid, const QString& title)
 {
     QString modal;
@@ -61,10 +76,19 @@ void closeWithEscape(qint64 pid, const QString& title)
         << "no window titled " << title.toStdString();
     ASSERT_TRUE(waitUntil([&] {
         sendKeys(modal, { QStringLiteral("Escape") });
-        QThread::msleep(200);
-        return windowsTitled(pid, title).isEmpty();
+        return waitUntil([&] { return windowsTitled(pid, title).isEmpty(); }, 1000);
     })) << title.toStdString()
         << " did not close";
+}
+
+// Whether the picture shows the page of this colour (a spread has been drawn).
+bool showsColour(const QImage& picture, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); y += 4)
+        for (int x = 0; x < picture.width(); x += 4)
+            count += picture.pixel(x, y) == colour.rgb();
+    return count > 100;
 }
 
 } // namespace
@@ -74,21 +98,23 @@ TEST(PressButtons, AreDrawnUpAgainAfterTheModalWindowTheirPressBroughtUp)
     ViewerSandbox box;
     const QString pages = box.folder() + QStringLiteral("/book");
     for (int i = 1; i <= 6; ++i)
-        duofolio::test::writeImage(
-            pages + QStringLiteral("/p%1.png").arg(i), 300, 420, QColor::fromHsv(i * 50 % 360, 200, 230));
+        duofolio::test::writeImage(pages + QStringLiteral("/p%1.png").arg(i), 300, 420, colourOf(i));
     duofolio::test::writeBytes(pages + QStringLiteral("/p3.png"), "not a picture");
     auto viewer = box.start({ pages });
     const QString window = box.waitForWindow(*viewer);
     ASSERT_FALSE(window.isEmpty()) << "no window of the viewer";
     const qint64 pid = viewer->processId();
 
-    // The tool bar at rest, the pointer over the picture.
+    // The tool bar at rest, the pointer over the picture: the first spread is drawn, and the
+    // tool bar looks the same in two screenshots in a row.
     const QRect buttons = kOpenButton.united(kForwardButton);
     moveTo(window, kRestingPoint);
     QImage atRest;
     waitUntil(
         [&] {
-            QThread::msleep(300);
+            const QImage picture = part(window, kPicture);
+            if (!showsColour(picture, colourOf(1)) && !showsColour(picture, colourOf(2)))
+                return false;
             const QImage again = part(window, buttons);
             const bool settled = !again.isNull() && again == atRest;
             atRest = again;
@@ -126,8 +152,10 @@ TEST(PressButtons, AreDrawnUpAgainAfterTheModalWindowTheirPressBroughtUp)
     moveTo(window, kRestingPoint);
     EXPECT_TRUE(waitUntil([&] { return part(window, kPicture) != before; }, 5000))
         << "a click on > after the windows were closed did not turn the page";
-    QThread::msleep(300);
-    EXPECT_EQ(findWindows(QStringLiteral("."), pid).size(), 1) << "the click brought up a window";
+    // The press has been handled, as the page turned; a window it brought up could still be
+    // on its way to the screen, so the viewer is watched for one a while longer.
+    waitUntil([&] { return framedWindows(pid).size() > 1; }, 1000);
+    EXPECT_EQ(framedWindows(pid).size(), 1) << "the click brought up a window";
     EXPECT_TRUE(part(window, buttons) == atRest);
 
     ASSERT_TRUE(box.closeViewer());

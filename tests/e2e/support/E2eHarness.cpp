@@ -88,6 +88,22 @@ public:
 
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
 
+const QPoint kNowhere(-1, -1);
+
+// The X= and Y= lines of an xdotool --shell output; kNowhere when they are missing.
+QPoint shellPoint(const QString& output)
+{
+    const QRegularExpressionMatch x
+        = QRegularExpression(QStringLiteral("^X=(-?\\d+)$"), QRegularExpression::MultilineOption)
+              .match(output);
+    const QRegularExpressionMatch y
+        = QRegularExpression(QStringLiteral("^Y=(-?\\d+)$"), QRegularExpression::MultilineOption)
+              .match(output);
+    if (!x.hasMatch() || !y.hasMatch())
+        return kNowhere;
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+
 QProcessEnvironment toolEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -138,15 +154,33 @@ void takeFocusFrom(const QString& window)
     const QString info = runTool(QStringLiteral("xwininfo"), { QStringLiteral("-root") });
     const QRegularExpressionMatch id
         = QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info);
-    if (id.hasMatch())
+    if (id.hasMatch()) {
         runTool(QStringLiteral("xdotool"), { QStringLiteral("windowfocus"), id.captured(1) });
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() != window; })) << "the window kept the focus";
+    }
+    EXPECT_TRUE(movePointer(window, QPoint(5, 5)));
+    EXPECT_TRUE(movePointer(QString(), QPoint(1279, 1023)));
+}
+
+QPoint pointerPosition()
+{
+    return shellPoint(runTool(
+        QStringLiteral("xdotool"), { QStringLiteral("getmouselocation"), QStringLiteral("--shell") }));
+}
+
+bool movePointer(const QString& window, QPoint at)
+{
+    QPoint target = at;
+    if (!window.isEmpty()) {
+        const QPoint origin = shellPoint(runTool(QStringLiteral("xdotool"),
+            { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window }));
+        if (origin == kNowhere)
+            return false;
+        target += origin;
+    }
     runTool(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("5"),
-            QStringLiteral("5") });
-    QThread::msleep(100);
-    runTool(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QStringLiteral("1279"), QStringLiteral("1023") });
-    QThread::msleep(100);
+        { QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y()) });
+    return waitUntil([&] { return pointerPosition() == target; }, 5000);
 }
 
 bool sendKeys(const QString& window, const QStringList& keys)

@@ -38,6 +38,7 @@
 // Tools used: Xvfb, xdotool, xwininfo and ImageMagick's import (all in the test.sh package list).
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -67,6 +68,11 @@ QString focusedWindow();
 // focus request stamped earlier than the last focus change, and without a window manager a Qt
 // program stamps its requests with the time of the last event it received.
 void takeFocusFrom(const QString& window);
+// Where the pointer is on the screen; (-1, -1) when it cannot be told.
+QPoint pointerPosition();
+// Moves the pointer to a point of the window (of the screen when window is empty) and waits
+// until the X server has it there; false when it is not there in time.
+bool movePointer(const QString& window, QPoint at);
 // Sends keys (xdotool names: "Right", "ctrl+o", "Escape") to the window, focusing it first.
 bool sendKeys(const QString& window, const QStringList& keys);
 // A picture of the window, or of the whole screen when window is empty. Null on failure.

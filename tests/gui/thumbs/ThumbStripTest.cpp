@@ -231,7 +231,10 @@ TEST_F(ThumbStrip, HidingAndShowingWithoutAResetLoadsNothing)
     EXPECT_TRUE(form.st.thumOn);
     EXPECT_EQ(form.StatusBar1->height(), 105);
     EXPECT_FALSE(passRunning());
-    QTest::qWait(50);
+    // Whatever showing the strip posted (layout, queued calls) has run, and started no pass.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(passRunning());
     EXPECT_EQ(slot(0)->pixmap().toImage().pixelColor(40, 40), QColor(Qt::magenta));
     EXPECT_TRUE(cursor.history.empty());
 }

@@ -172,12 +172,15 @@ TEST_F(WindowRegistryTest, IgnoresRequestsFromAnotherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    Window window;
+    Window window, other;
     window.setWindowTitle(kTitle);
     window.show();
     WindowRegistry registry(&window);
     const QString path = WindowRegistry::findWindow(kTitle);
     ASSERT_FALSE(path.isEmpty());
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &other; }));
     ::chmod(QFile::encodeName(mDir.path()).constData(), 0777);
     ::chmod(QFile::encodeName(mFolder).constData(), 0777);
     ::chmod(QFile::encodeName(path).constData(), 0777);
@@ -201,9 +204,10 @@ TEST_F(WindowRegistryTest, IgnoresRequestsFromAnotherUser)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user's process could not reach the socket";
 
-    // Our own request afterwards is handled; the foreign one before it never was.
+    // Our own request afterwards is handled (the window comes to the front); the foreign one
+    // before it never was.
     ASSERT_TRUE(WindowRegistry::setForeground(path));
-    processEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &window; }));
     EXPECT_EQ(window.closeEvents, 0);
     EXPECT_TRUE(window.isVisible());
 }
