@@ -4,12 +4,12 @@
 #include "base/Error.h"
 #include "setup/ViewerState.h"
 #include "support/TestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
 #include <QDirIterator>
 #include <QLabel>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace duofolio;
@@ -33,11 +33,7 @@ protected:
 
     void zip(const QString& archive, const QStringList& files)
     {
-        QProcess p;
-        p.setWorkingDirectory(dir.file("book"));
-        p.start("zip", QStringList { "-q", "../" + archive } + files);
-        ASSERT_TRUE(p.waitForFinished());
-        ASSERT_EQ(p.exitCode(), 0);
+        test::writeZipOfFiles(dir.file(archive), dir.file("book"), files);
     }
 
     // Files left below the temp folder (the copies must all be gone).

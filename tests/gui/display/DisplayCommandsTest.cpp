@@ -4,6 +4,7 @@
 #include "display/window/ImageViewer.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -54,11 +54,10 @@ protected:
             test::writeImage(dir.file(QStringLiteral("book/") + p.name), p.size.width(), p.size.height(),
                 QColor(p.colour));
         test::writeBytes(dir.file("book/broken.png"), "not a picture");
-        QProcess zip;
-        zip.setWorkingDirectory(dir.path());
-        zip.start("zip", { "-q", "-r", "book.zip", "book" });
-        ASSERT_TRUE(zip.waitForFinished()) << "zip";
-        ASSERT_EQ(zip.exitCode(), 0);
+        QStringList files;
+        for (const Page& p : kPages)
+            files << QStringLiteral("book/") + p.name;
+        test::writeZipOfFiles(dir.file("book.zip"), dir.path(), files << "book/broken.png");
     }
 
     // Builds a list as the open commands do; nothing is selected yet.

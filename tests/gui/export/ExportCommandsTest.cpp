@@ -2,6 +2,7 @@
 #include "display/window/ImageViewer.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -196,14 +196,8 @@ TEST_F(ExportCommands, ZipEntryIsHandedOffByteForByte)
     QRandomGenerator rng(3);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i % 7 == 0 ? rng.generate() : i / 4096); // compressible, not uniform
-    test::writeBytes(dir.file("src/vol1/p001.jpg"), "first");
-    test::writeBytes(dir.file("src/vol1/p002.png"), bytes);
     const QString zip = dir.file("book.zip");
-    QProcess zipper;
-    zipper.setWorkingDirectory(dir.file("src"));
-    zipper.start("zip", { "-q", "-r", zip, "vol1/p001.jpg", "vol1/p002.png" });
-    ASSERT_TRUE(zipper.waitForFinished(30000));
-    ASSERT_EQ(zipper.exitCode(), 0);
+    writeZip(zip, { { "vol1/p001.jpg", "first" }, { "vol1/p002.png", bytes } });
 
     test::writeBytes(gazo(QStringLiteral("ZIP関連付け用画像ファイル.png")), QByteArray(3 << 20, 'x'));
     form.st.filOrZip = kZipArchive;

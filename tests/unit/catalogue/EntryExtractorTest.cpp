@@ -5,7 +5,7 @@
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
 #include "support/TestSupport.h"
-#include "unit/catalogue/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

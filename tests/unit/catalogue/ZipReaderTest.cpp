@@ -3,7 +3,7 @@
 
 #include "base/Error.h"
 #include "support/TestSupport.h"
-#include "unit/catalogue/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

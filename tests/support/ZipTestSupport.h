@@ -28,6 +28,9 @@ struct ZipLayout {
 QByteArray buildZip(const std::vector<RawEntry>& entries, const ZipLayout& layout = {});
 // Writes an archive built by buildZip, putting layout.gap bytes of hole before it.
 void writeZip(const QString& path, const std::vector<RawEntry>& entries, const ZipLayout& layout = {});
+// Writes an archive of the files base/name, in the order given, each deflated under its name
+// (what `zip` makes of a list of files). A file that cannot be read fails the test.
+void writeZipOfFiles(const QString& path, const QString& base, const QStringList& names);
 
 // Raw Deflate (zlib, no header) of the bytes.
 // Raw Deflate of data; with a preset dictionary, early matches may point before the output.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "unit/catalogue/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -205,6 +205,18 @@ QByteArray quoteFollowingEntries(QByteArray zip, const QByteArray& name)
         set32(zip, at + 8, uint32_t(span.size()));
     }
     return zip;
+}
+
+void writeZipOfFiles(const QString& path, const QString& base, const QStringList& names)
+{
+    std::vector<RawEntry> entries;
+    for (const QString& name : names) {
+        QFile file(base + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+        entries.push_back({ name.toUtf8(), file.readAll() });
+    }
+    writeZip(path, entries);
 }
 
 int runTool(const QString& program, const QStringList& args, const QString& workDir)
