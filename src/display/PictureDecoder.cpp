@@ -79,7 +79,8 @@ QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& f
     try {
         if (startsWith(bytes, QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
             return decodePng(bytes, fit);
-        if (startsWith(bytes, QByteArrayView("\xFF\xD8\xFF", 3)))
+        // What Qt's JPEG reader would take, so that it never sees one.
+        if (startsWith(bytes, QByteArrayView("\xFF\xD8", 2)))
             return decodeJpeg(bytes, fit);
         return decodeWithQt(bytes, name, fit);
     } catch (const DecodeFailure& failure) {
