@@ -23,6 +23,7 @@ struct PngJob {
     qsizetype position = 0;
     bool cutShort = false;
     bool tooLarge = false;
+    bool alpha = false; // an alpha channel or a transparent colour
     char message[256] = {};
     QSize source;
     QImage image;
@@ -84,6 +85,7 @@ bool readPicture(PngJob& job, const FitRule& fit)
 
     // Every colour type and depth becomes 8-bit ARGB in the byte order of a QRgb.
     const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(job.png, job.info, PNG_INFO_tRNS);
+    job.alpha = alpha;
     png_set_expand(job.png); // palette to RGB, grey below 8 bits to 8, tRNS to alpha
     if (depth == 16)
         png_set_scale_16(job.png);
@@ -166,10 +168,12 @@ QImage decodePng(QByteArrayView bytes, const FitRule& fit)
 
     QImage image = std::move(job.image);
     if (image.format() == QImage::Format_ARGB32) {
-        if (image.hasAlphaChannel())
+        if (job.alpha)
             image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        else // opaque: already premultiplied
             image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.format() != QImage::Format_ARGB32_Premultiplied)
+            throw DecodeFailure { QStringLiteral("メモリが足りません") };
         const QSize target = fit(image.size()).boundedTo(image.size());
         if (target != image.size()) { // an interlaced picture, reduced once it is whole
             DownScaler scaler(image.size(), target);

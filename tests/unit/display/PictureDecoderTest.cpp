@@ -222,6 +222,9 @@ std::vector<DamageRow> damageRows()
         { "cut-progressive.jpg", progressive.left(progressive.size() * 6 / 10), cutJpeg, {} },
         { "big-header-little-data.jpg", bigHeader, cutJpeg, {} },
         { "no-end-marker.jpg", jpeg.left(jpeg.size() - 2), cutJpeg, {} },
+        // A stray byte after the start marker: still a JPEG to every reader.
+        { "stray-byte-then-cut.jpg", (jpeg.left(2) + '\0' + jpeg.mid(2)).left(jpeg.size() * 6 / 10), cutJpeg,
+            {} },
         // Whole pictures with something harmless about them.
         { "unknown-chunk.png", withPngChunk(png, "prVt", "private data"), {}, png },
         { "after-the-end.png", png + QByteArray(64, 'x'), {}, png },
