@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/DownScaler.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 namespace duofolio {
@@ -8,7 +9,7 @@ namespace duofolio {
 DownScaler::DownScaler(QSize source, QSize target)
     : mSource(source)
     , mTarget(target)
-    , mColumns(splits(source.width(), target.width()))
+    , mColumns(spans(source.width(), target.width()))
     , mRows(splits(source.height(), target.height()))
     , mLine(size_t(target.width()) * 4)
     , mCurrent(size_t(target.width()) * 4)
@@ -19,17 +20,37 @@ DownScaler::DownScaler(QSize source, QSize target)
 }
 
 // Source pixel k covers [k, k + 1); target pixel j covers [j * ratio, (j + 1) * ratio) with
-// ratio >= 1, so a source pixel meets at most two target pixels.
+// ratio = source / target >= 1. The edges are worked out in integers, exactly.
+std::vector<DownScaler::Span> DownScaler::spans(int source, int target)
+{
+    std::vector<Span> out(size_t(std::max(target, 0)));
+    for (int j = 0; j < target; ++j) {
+        const qint64 start = qint64(j) * source, end = qint64(j + 1) * source; // in 1/target units
+        const int first = int(start / target);
+        const int last = int((end - 1) / target); // the pixel holding the end, exclusive
+        Span& span = out[size_t(j)];
+        span.first = first;
+        span.count = last - first + 1;
+        if (span.count == 1) {
+            span.firstWeight = span.lastWeight = float(double(source) / target);
+        } else {
+            span.firstWeight = float(double(qint64(first + 1) * target - start) / target);
+            span.lastWeight = float(double(end - qint64(last) * target) / target);
+        }
+    }
+    return out;
+}
+
+// Source row k lies in target row floor(k * target / source), and runs into the next one when
+// that row ends inside it.
 std::vector<DownScaler::Split> DownScaler::splits(int source, int target)
 {
     std::vector<Split> out(size_t(std::max(source, 0)));
-    const double ratio = double(source) / target;
     for (int k = 0; k < source; ++k) {
-        int j = std::min(int(k / ratio), target - 1);
-        double end = (j + 1) * ratio;
-        if (end <= k && j + 1 < target) // k / ratio rounded down past a boundary
-            end = (++j + 1) * ratio;
-        out[size_t(k)] = { j, j + 1 < target && end < k + 1 ? float(end - k) : 1.0f };
+        const int j = int(qint64(k) * target / source);
+        const qint64 end = qint64(j + 1) * source; // target row j's end, in 1/target units
+        const bool runsOver = j + 1 < target && end < qint64(k + 1) * target;
+        out[size_t(k)] = { j, runsOver ? float(double(end - qint64(k) * target) / target) : 1.0f };
     }
     return out;
 }
@@ -38,19 +59,24 @@ void DownScaler::addRow(const QRgb* row)
 {
     if (mSourceRow >= mSource.height())
         return;
-    std::fill(mLine.begin(), mLine.end(), 0.0f);
-    for (int x = 0; x < mSource.width(); ++x) {
-        const QRgb p = row[x];
-        const float b = float(qBlue(p)), g = float(qGreen(p)), r = float(qRed(p)), a = float(qAlpha(p));
-        const Split split = mColumns[size_t(x)];
-        float* t = &mLine[size_t(split.to) * 4];
-        if (split.share == 1.0f) {
-            t[0] += b, t[1] += g, t[2] += r, t[3] += a;
-        } else {
-            const float s = split.share, rest = 1.0f - split.share;
-            t[0] += s * b, t[1] += s * g, t[2] += s * r, t[3] += s * a;
-            t[4] += rest * b, t[5] += rest * g, t[6] += rest * r, t[7] += rest * a;
+    const auto* bytes = reinterpret_cast<const uchar*>(row);
+    for (int j = 0; j < mTarget.width(); ++j) {
+        const Span& span = mColumns[size_t(j)];
+        const uchar* p = bytes + size_t(span.first) * 4;
+        float* t = &mLine[size_t(j) * 4];
+        for (int c = 0; c < 4; ++c)
+            t[c] = span.firstWeight * p[c];
+        if (span.count == 1)
+            continue;
+        // The pixels between, wholly inside: plain sums, which the compiler vectorises.
+        quint32 sum[4] = {};
+        const uchar* q = p + 4;
+        for (int k = 1; k < span.count - 1; ++k, q += 4) {
+            for (int c = 0; c < 4; ++c)
+                sum[c] += q[c];
         }
+        for (int c = 0; c < 4; ++c)
+            t[c] += float(sum[c]) + span.lastWeight * q[c];
     }
     const Split split = mRows[size_t(mSourceRow)];
     while (mTargetRow < split.to)
@@ -75,14 +101,17 @@ void DownScaler::emitRow()
 {
     if (mTargetRow >= mTarget.height() || mResult.isNull())
         return;
-    auto* out = reinterpret_cast<QRgb*>(mResult.scanLine(mTargetRow));
+    // Channels stay in the bytes' order, whatever the machine's; alpha is the high byte.
+    constexpr int alphaByte = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+    uchar* out = mResult.scanLine(mTargetRow);
     const float scale = 1.0f / mArea;
-    const auto channel = [scale](float sum) { return std::clamp(int(sum * scale + 0.5f), 0, 255); };
     for (int x = 0; x < mTarget.width(); ++x) {
         const float* s = &mCurrent[size_t(x) * 4];
-        const int a = channel(s[3]);
+        uchar* o = out + size_t(x) * 4;
+        const int a = std::clamp(int(s[alphaByte] * scale + 0.5f), 0, 255);
         // Averages of premultiplied pixels stay premultiplied; rounding must not break that.
-        out[x] = qRgba(std::min(channel(s[2]), a), std::min(channel(s[1]), a), std::min(channel(s[0]), a), a);
+        for (int c = 0; c < 4; ++c)
+            o[c] = uchar(c == alphaByte ? a : std::clamp(int(s[c] * scale + 0.5f), 0, a));
     }
     mCurrent.swap(mNext);
     std::fill(mNext.begin(), mNext.end(), 0.0f);

@@ -25,16 +25,26 @@ public:
     QImage take();
 
 private:
-    struct Split {
-        int to; // the target pixel the source pixel falls in first
-        float share; // the part of it in that target pixel; the rest goes to the next one
+    // The source pixels one target pixel covers: first and last partly (by their weights), the
+    // ones between wholly.
+    struct Span {
+        int first;
+        int count;
+        float firstWeight;
+        float lastWeight;
     };
+    // How a source row divides between the target row it falls in and the next one.
+    struct Split {
+        int to;
+        float share; // the part in target row "to"; the rest goes to the next row
+    };
+    static std::vector<Span> spans(int source, int target);
     static std::vector<Split> splits(int source, int target);
     void emitRow();
 
     QSize mSource;
     QSize mTarget;
-    std::vector<Split> mColumns;
+    std::vector<Span> mColumns;
     std::vector<Split> mRows;
     std::vector<float> mLine; // the current source row reduced across, 4 floats a pixel
     std::vector<float> mCurrent; // the target row being filled

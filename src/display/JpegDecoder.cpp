@@ -28,7 +28,8 @@ struct JpegJob {
     char message[JMSG_LENGTH_MAX] = {};
     bool outOfMemory = false;
     QSize source;
-    QImage image;
+    QSize target;
+    QImage image; // at the decoded size, or already reduced
     std::unique_ptr<DownScaler> scaler;
     std::vector<QRgb> row;
 
@@ -94,7 +95,8 @@ unsigned reductionFor(QSize source, QSize target)
     return denominator;
 }
 
-// Reads the picture into job.image at the fitted size. Returns false when libjpeg failed (its
+// Reads the picture into job.image, at the fitted size or at a DCT-reduced size still to be
+// brought down to it. Returns false when libjpeg failed (its
 // code and message are in the job) or memory ran out; locals here are all trivially destroyed.
 bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
 {
@@ -107,6 +109,7 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
 
     job.source = QSize(int(job.info.image_width), int(job.info.image_height));
     const QSize target = fit(job.source).boundedTo(job.source);
+    job.target = target;
     job.info.scale_num = 1;
     job.info.scale_denom = reductionFor(job.source, target);
     const bool cmyk = job.info.jpeg_color_space == JCS_CMYK || job.info.jpeg_color_space == JCS_YCCK;
@@ -115,16 +118,31 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
 #else
     job.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
 #endif
-    // What is left of the limit once the picture is allocated bounds libjpeg's whole-image
-    // buffers (all coefficients of a progressive picture); past it libjpeg fails as too large.
-    const qint64 pictureBytes = qint64(target.width()) * target.height() * 4;
-    job.info.mem->max_memory_to_use = long(std::max<qint64>(kDecodeMemoryLimit - pictureBytes, 16 << 20));
+    jpeg_calc_output_dimensions(&job.info);
+    const QSize decoded(int(job.info.output_width), int(job.info.output_height));
+    // Decoded whole and then reduced by Qt's smooth scaling (fast, on several threads) where
+    // that fits the limit beside the coefficients a progressive picture keeps; otherwise
+    // reduced row by row as the rows come.
+    const qint64 targetBytes = qint64(target.width()) * target.height() * 4;
+    const qint64 decodedBytes = qint64(decoded.width()) * decoded.height() * 4;
+    qint64 coefficientBytes = 0;
+    if (jpeg_has_multiple_scans(&job.info)) {
+        for (int c = 0; c < job.info.num_components; ++c) {
+            const jpeg_component_info& component = job.info.comp_info[c];
+            coefficientBytes += qint64(component.width_in_blocks) * component.height_in_blocks * DCTSIZE2
+                * qint64(sizeof(JCOEF));
+        }
+    }
+    const bool whole
+        = decoded == target || targetBytes + decodedBytes + coefficientBytes <= kDecodeMemoryLimit;
+    // What is left of the limit bounds libjpeg's whole-image buffers; past it libjpeg fails
+    // as too large.
+    const qint64 pictures = targetBytes + (whole && decoded != target ? decodedBytes : 0);
+    job.info.mem->max_memory_to_use = long(std::max<qint64>(kDecodeMemoryLimit - pictures, 16 << 20));
     jpeg_start_decompress(&job.info);
 
-    const QSize decoded(int(job.info.output_width), int(job.info.output_height));
-    if (decoded == target) {
-        // Straight into the picture.
-        job.image = QImage(target, QImage::Format_ARGB32_Premultiplied);
+    if (whole) {
+        job.image = QImage(decoded, QImage::Format_ARGB32_Premultiplied);
         if (job.image.isNull()) {
             job.outOfMemory = true;
             return false;
@@ -181,7 +199,7 @@ QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit)
             QStringLiteral("JPEG データが壊れています (%1)").arg(QLatin1String(job.message))
         };
     }
-    return std::move(job.image);
+    return reducedTo(std::move(job.image), job.target);
 }
 
 } // namespace duofolio

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display/PictureDecoder.h"
 
-#include "display/DownScaler.h"
 #include "display/JpegDecoder.h"
 #include "display/PngDecoder.h"
 
@@ -52,14 +51,7 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
         throw DecodeFailure { QStringLiteral("メモリが足りません") };
     const QSize target = fit(image.size()).boundedTo(image.size());
-    if (target == image.size() || target.isEmpty())
-        return image;
-    DownScaler scaler(image.size(), target);
-    if (!scaler.isValid())
-        throw DecodeFailure { QStringLiteral("メモリが足りません") };
-    for (int y = 0; y < image.height(); ++y)
-        scaler.addRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
-    return scaler.take();
+    return reducedTo(std::move(image), target);
 }
 
 } // namespace
@@ -67,6 +59,16 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
 Error pictureError(const QString& name, const QString& cause)
 {
     return Error(QStringLiteral("画像を読み込めません: %1\r\n%2").arg(name, cause));
+}
+
+QImage reducedTo(QImage image, QSize size)
+{
+    if (image.size() == size || size.isEmpty())
+        return image;
+    image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull())
+        throw DecodeFailure { QStringLiteral("メモリが足りません") };
+    return image;
 }
 
 QString tooLargeCause(QSize picture)

@@ -30,6 +30,10 @@ Error pictureError(const QString& name, const QString& cause);
 // The cause for a picture too large to decode within the memory limit.
 QString tooLargeCause(QSize picture);
 
+// An 8-bit premultiplied picture brought down to size by Qt's smooth (area-averaging)
+// scaling, which runs on several threads. Throws DecodeFailure when memory runs out.
+QImage reducedTo(QImage image, QSize size);
+
 // Decodes a picture held in memory (a mapped file or an archive entry) into 8-bit premultiplied
 // ARGB at the size fit gives for its own size, averaging pixels down in colour, so palette and
 // 1-bit pictures reduce to their real colours. PNG and JPEG are decoded by their own libraries,

@@ -175,14 +175,7 @@ QImage decodePng(QByteArrayView bytes, const FitRule& fit)
         if (image.format() != QImage::Format_ARGB32_Premultiplied)
             throw DecodeFailure { QStringLiteral("メモリが足りません") };
         const QSize target = fit(image.size()).boundedTo(image.size());
-        if (target != image.size()) { // an interlaced picture, reduced once it is whole
-            DownScaler scaler(image.size(), target);
-            if (!scaler.isValid())
-                throw DecodeFailure { QStringLiteral("メモリが足りません") };
-            for (int y = 0; y < image.height(); ++y)
-                scaler.addRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
-            image = scaler.take();
-        }
+        image = reducedTo(std::move(image), target); // an interlaced picture, now whole
     }
     return image;
 }
