@@ -96,8 +96,8 @@ unsigned reductionFor(QSize source, QSize target)
 }
 
 // Reads the picture into job.image, at the fitted size or at a DCT-reduced size still to be
-// brought down to it. Returns false when libjpeg failed (its
-// code and message are in the job) or memory ran out; locals here are all trivially destroyed.
+// brought down to it. Returns false when libjpeg failed (its code and message are in the job)
+// or memory ran out; locals here are all trivially destroyed.
 bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
 {
     if (setjmp(job.jump))
@@ -154,6 +154,8 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
             for (int i = 0; i < count; ++i)
                 rows[i] = job.image.scanLine(first + i);
             const int read = int(jpeg_read_scanlines(&job.info, rows, JDIMENSION(count)));
+            if (read == 0)
+                break; // cannot happen with data in memory; finishing then reports the shortfall
             if (cmyk) {
                 for (int i = 0; i < read; ++i)
                     cmykToRgb(reinterpret_cast<QRgb*>(rows[i]), decoded.width());
@@ -169,7 +171,7 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
         while (job.info.output_scanline < job.info.output_height) {
             JSAMPROW rows[1] = { reinterpret_cast<JSAMPROW>(job.row.data()) };
             if (jpeg_read_scanlines(&job.info, rows, 1) != 1)
-                continue;
+                break;
             if (cmyk)
                 cmykToRgb(job.row.data(), decoded.width());
             job.scaler->addRow(job.row.data());
