@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "display/PictureDecoder.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -10,12 +12,6 @@ namespace duofolio {
 
 // Every page is loaded within this box, reduced to fit and never enlarged.
 inline constexpr QSize kPageBound { 7680, 4320 };
-// The largest picture (in source pixels) we agree to decode: a 16-bit picture of this many
-// pixels still fits the decoder's allocation limit below. 15360 x 8640 is within it.
-inline constexpr qint64 kMaxSourcePixels = qint64(1) << 27;
-// Qt's decoders refuse buffers above this many MiB (Qt's default of 128 would refuse pages
-// the bound allows, since several formats decode in full before they are reduced).
-inline constexpr int kDecodeAllocationLimitMb = 1024;
 
 // Raises the decoders' allocation limit, and has the C library keep large freed blocks for
 // reuse instead of handing them back to the system: every display makes and frees pictures of
@@ -27,9 +23,10 @@ void configureImageLoading();
 // larger of width / 7680 and height / 4320, to whole pixels; otherwise its own size.
 QSize boundedPageSize(QSize source);
 
-// Loads one page within the bound as 8-bit ARGB32 premultiplied. shownName names the page in
-// errors (an archive entry's name); by default the path. Throws duofolio::Error naming the
-// page and the cause when the file cannot be read or decoded or is too large.
+// Loads one page within the bound as 8-bit ARGB32 premultiplied (see decodePicture). shownName
+// names the page in errors (an archive entry's name); by default the path. Throws
+// duofolio::Error naming the page and the cause when the file cannot be read, is damaged or
+// cut short, or cannot be decoded within the memory limit.
 // Embedded previews (a JPEG's EXIF thumbnail) are never used: a page is always its full picture.
 QImage loadPage(const QString& path, const QString& shownName = QString());
 

@@ -2,6 +2,7 @@
 #include "thumbs/ExifThumbnail.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstdint>
 
 namespace duofolio {
@@ -177,6 +178,33 @@ QByteArray exifThumbnail(QIODevice& device)
         if (!device.seek(device.pos() + payload))
             return {};
     }
+}
+
+bool jpegReachesItsEnd(QByteArrayView jpeg)
+{
+    const auto* data = reinterpret_cast<const uchar*>(jpeg.data());
+    const qint64 size = jpeg.size();
+    qint64 pos = 2;
+    while (pos + 4 <= size && data[pos] == 0xFF) {
+        const uchar marker = data[pos + 1];
+        if (marker == 0xFF) { // fill byte
+            pos += 1;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        const qint64 next = pos + 2 + ((qint64(data[pos + 2]) << 8) | data[pos + 3]);
+        if (marker == 0xDA) {
+            const qint64 from = std::min(next, size);
+            return jpeg.sliced(from).contains(QByteArrayView("\xFF\xD9", 2));
+        }
+        pos = next;
+    }
+    return false;
 }
 
 } // namespace duofolio

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 class QIODevice;
 
@@ -19,5 +20,11 @@ QByteArray exifThumbnail(QIODevice& jpeg);
 
 // The same for the TIFF structure inside an EXIF segment (the bytes after "Exif\0\0").
 QByteArray exifThumbnailFromTiff(const QByteArray& tiff);
+
+// True when a JPEG's data runs on past the header of its first scan to an end-of-image marker
+// (FF D9): a file cut inside its picture data has none there. Segments before the scan are
+// skipped by their lengths, so the markers of an embedded preview do not count; within the
+// scans, FF D9 can only be the end. A quick check for when the picture itself is not decoded.
+bool jpegReachesItsEnd(QByteArrayView jpeg);
 
 } // namespace duofolio

@@ -2,33 +2,16 @@
 #include "thumbs/ThumbnailLoader.h"
 
 #include "base/Error.h"
+#include "display/FileBytes.h"
+#include "display/PictureDecoder.h"
 #include "thumbs/ExifThumbnail.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 
 namespace duofolio {
-namespace {
-
-QImage decodeScaled(QIODevice& device, const QString& name, QSize bound)
-{
-    QImageReader reader(&device);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(ThumbnailLoader::fittedSize(size, bound));
-    QImage image = reader.read();
-    if (image.isNull())
-        throw Error(QStringLiteral("%1: %2").arg(name, reader.errorString()));
-    // Readers without scaling support return the full size; bring it down here.
-    if (image.width() > bound.width() || image.height() > bound.height())
-        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-} // namespace
 
 QSize ThumbnailLoader::fittedSize(QSize picture, QSize bound)
 {
@@ -44,38 +27,41 @@ QSize ThumbnailLoader::fittedSize(QSize picture, QSize bound)
     return QSize(std::clamp(width, 1, bound.width()), std::clamp(height, 1, bound.height()));
 }
 
-QImage ThumbnailLoader::fromDevice(QIODevice& device, const QString& name, QSize bound)
+QImage ThumbnailLoader::fromData(QByteArrayView bytes, const QString& name, QSize bound)
 {
+    const FitRule fit = [bound](QSize picture) { return fittedSize(picture, bound); };
+    if (bytes.isEmpty())
+        throw pictureError(name, QStringLiteral("ファイルが空です"));
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
     const QByteArray embedded = exifThumbnail(device);
-    if (!embedded.isEmpty()) {
-        QBuffer buffer;
-        buffer.setData(embedded);
-        buffer.open(QIODevice::ReadOnly);
+    // The preview stands in for the picture only while the picture itself is whole, so a file
+    // cut short fails here as it does as a page.
+    if (!embedded.isEmpty() && jpegReachesItsEnd(bytes)) {
         try {
-            return decodeScaled(buffer, name, bound);
+            return decodePicture(embedded, name, fit);
         } catch (const Error&) {
             // A damaged embedded picture: fall back to the picture itself.
         }
     }
-    if (!device.seek(0))
-        throw Error(QStringLiteral("%1: %2").arg(name, device.errorString()));
-    return decodeScaled(device, name, bound);
+    return decodePicture(bytes, name, fit);
 }
 
 QImage ThumbnailLoader::fromFile(const QString& path, QSize bound)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return fromDevice(file, path, bound);
+        throw pictureError(path, file.errorString());
+    const FileBytes bytes(file);
+    if (!bytes.isComplete())
+        throw pictureError(path, file.errorString());
+    return fromData(bytes.view(), path, bound);
 }
 
 QImage ThumbnailLoader::fromBytes(const QByteArray& bytes, const QString& name, QSize bound)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return fromDevice(buffer, name, bound);
+    return fromData(bytes, name, bound);
 }
 
 } // namespace duofolio

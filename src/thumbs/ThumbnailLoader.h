@@ -2,18 +2,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-class QIODevice;
-
 namespace duofolio {
 
 // Thumbnails for the strip: at most bound in size, aspect ratio kept, never enlarged. A JPEG's
-// EXIF thumbnail is taken where the file has one; otherwise the reader decodes at reduced
-// size (JPEG scales in the DCT, so no full-size picture is ever made for it). Safe to call from
-// any thread.
+// EXIF thumbnail is taken where the file has one; otherwise the picture is decoded reduced
+// (JPEG scales in the DCT, PNG is reduced row by row as it is read). A picture that is damaged
+// or cut short fails here as it does as a page. Safe to call from any thread.
 class ThumbnailLoader {
 public:
     static constexpr QSize kThumbSize { 80, 80 };
@@ -27,7 +26,7 @@ public:
     static QSize fittedSize(QSize picture, QSize bound);
 
 private:
-    static QImage fromDevice(QIODevice& device, const QString& name, QSize bound);
+    static QImage fromData(QByteArrayView bytes, const QString& name, QSize bound);
 };
 
 } // namespace duofolio

@@ -5,4 +5,5 @@ duofolio_add_test(unit_display
     LIBS duofolio_core)
 duofolio_add_test(unit_display_loader
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageLoaderTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/PictureDecoderTest.cpp
     LIBS duofolio_core)

@@ -94,6 +94,19 @@ TEST(ThumbnailLoader, FallsBackToThePictureWhenTheEmbeddedOneIsDamaged)
     EXPECT_TRUE(near(centre(thumb), Qt::red));
 }
 
+// The preview is whole but the picture is cut inside its data: as a page the file is an error,
+// so its thumbnail is one too, rather than the preview.
+TEST(ThumbnailLoader, APreviewDoesNotStandInForAPictureCutShort)
+{
+    ScratchDir dir;
+    const QByteArray whole = jpegWithExif(
+        jpegBytes({ 400, 200 }, Qt::red), tiffWithThumbnail(jpegBytes({ 160, 120 }, Qt::blue)));
+    const QByteArray cut = whole.left(whole.size() - 100);
+    writeBytes(dir.file("cut.jpg"), cut);
+    EXPECT_THROW(ThumbnailLoader::fromFile(dir.file("cut.jpg")), Error);
+    EXPECT_THROW(ThumbnailLoader::fromBytes(cut, "book/cut.jpg"), Error);
+}
+
 TEST(ThumbnailLoader, UnreadableFilesThrow)
 {
     ScratchDir dir;
