@@ -37,5 +37,5 @@ echo
 echo "peak memory reading 50 pages ($size, ZIP), ${pause} ms pause before each turn"
 printf '%-34s %10s KiB\n' "VmHWM after the first spread" "$first" "VmHWM after 50 pages" "$peak" \
     "budget + two spreads" "$limit"
-echo "ratio $(ratio "$peak" "$limit") (VmHWM / (budget + two spreads)); without the first spread's peak:" \
-    "$(ratio "$((peak - first))" "$limit")"
+echo "ratio $(ratio "$peak" "$limit") (VmHWM / (budget + two spreads));" \
+    "growth past the first spread's peak / (budget + two spreads): $(ratio "$((peak - first))" "$limit")"

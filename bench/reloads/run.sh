@@ -24,8 +24,10 @@ kinds=${1:-zip folder}
 need_packages strace
 build_tools
 start_xvfb
-actions=(key:Right size:1400x900 size:1600x1000 key:m key:m key:v key:v key:r key:r key:r key:w key:w)
-labels=("turn (control)" "resize smaller" "resize back" "M strip on" "M strip off" "V list off" "V list on"
+# After the control turn, three seconds for any reading ahead it starts to end, so that its
+# reads are not counted against the resize.
+actions=(key:Right sleep:3000 size:1400x900 size:1600x1000 key:m key:m key:v key:v key:r key:r key:r key:w key:w)
+labels=("turn (control)" "" "resize smaller" "resize back" "M strip on" "M strip off" "V list off" "V list on"
     "R -> L" "L -> T" "T -> R" "W -> H" "H -> W")
 for kind in $kinds; do
     if [[ $kind == zip ]]; then book=$(make_zip_book 48 1800 2560); else book=$(make_folder_book 48 1800 2560); fi
@@ -65,6 +67,7 @@ for kind in $kinds; do
             scaled=$(awk -v s="$start" -v e="$end" '$1 >= s && $1 <= e && $5 != "1/1"' "$decodes" | wc -l)
         fi
         read -r opens reads maps <<<"$counts"
+        [[ $action == sleep:* ]] && { i=$((i + 1)); continue; }
         printf '%-16s %6d %6d %6d %6d %7d\n' "${labels[i]}" "$opens" "$reads" "$maps" "$full" "$scaled"
         i=$((i + 1))
     done <"$box/actions.log"

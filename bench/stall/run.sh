@@ -29,8 +29,8 @@ for size in $sizes; do
     stop_viewer
     echo "$out"
     idle=$(awk '/^ui stall  with no key/ { print $(NF-1) }' <<<"$out")
-    between=$(awk '/^ui stall  between/ { print $4 }' <<<"$out")
-    all=$(awk '/^ui stall  between/ { print $8 }' <<<"$out")
+    between=$(awk '/^ui stall  between/ { print $5 }' <<<"$out")
+    all=$(awk '/^ui stall  between/ { print $9 }' <<<"$out")
     results+=("$(printf '%-10s %14s %14s %14s %8s' "$size" "$idle" "$between" "$all" "$(ratio "$between" 16)")")
 done
 echo

@@ -139,24 +139,18 @@ page_jpeg() {
 }
 
 # Fills a folder with COUNT pages p0001.jpg ... (copies of the colour pages), the colours going
-# round PALETTE in the order given: "name" (sorted names, as archives are made and sorted
-# readers list) or "listing" (the directory's own enumeration order, the order in which the
-# viewer lists a folder). first=launch makes the first two pages FIRST_COLOUR, first=all every
-# page.
+# round PALETTE in name order, the order in which the viewer lists a folder and zip is given
+# the names. first=launch makes the first two pages FIRST_COLOUR, first=all every page.
 fill_pages() {
-    local dir=$1 count=$2 width=$3 height=$4 first=$5 order=$6
-    local i=0 name colour
+    local dir=$1 count=$2 width=$3 height=$4 first=$5
+    local i colour
     rm -rf "$dir"
     mkdir -p "$dir"
-    for ((i = 1; i <= count; i++)); do : >"$(printf '%s/p%04d.jpg' "$dir" "$i")"; done
-    i=0
-    while read -r name; do
+    for ((i = 0; i < count; i++)); do
         colour=${PALETTE[i % ${#PALETTE[@]}]}
         if [[ $first == all ]] || { [[ $first == launch ]] && ((i < 2)); }; then colour=$FIRST_COLOUR; fi
-        # Written in place: the file keeps its place in the directory's enumeration.
-        cat "$(page_jpeg "$width" "$height" "$colour")" >"$dir/$name"
-        i=$((i + 1))
-    done < <(if [[ $order == name ]]; then ls "$dir"; else ls -U "$dir"; fi)
+        cp "$(page_jpeg "$width" "$height" "$colour")" "$(printf '%s/p%04d.jpg' "$dir" $((i + 1)))"
+    done
 }
 
 # A folder book of COUNT pages at a size, made once; prints its path.
@@ -165,7 +159,7 @@ make_folder_book() {
     local dir="$WORK/folder-${count}-${width}x${height}${first:+-$first}"
     if [[ ! -f $dir.done ]]; then
         echo "making $dir" >&2
-        fill_pages "$dir" "$count" "$width" "$height" "$first" listing
+        fill_pages "$dir" "$count" "$width" "$height" "$first"
         touch "$dir.done"
     fi
     echo "$dir"
@@ -179,7 +173,7 @@ make_zip_book() {
     if [[ ! -s $zip ]]; then
         echo "making $zip" >&2
         local stage="$WORK/stage.$$"
-        fill_pages "$stage" "$count" "$width" "$height" "$first" name
+        fill_pages "$stage" "$count" "$width" "$height" "$first"
         (cd "$stage" && ls | zip -q "$zip.part" -@)
         mv "$zip.part" "$zip"
         rm -rf "$stage"
