@@ -7,9 +7,10 @@
 //                                   from the press to the picture changing (p50 / p90 / worst)
 //       --key NAME      X key name to press (Right)       --turns N      presses (20)
 //       --gap MS        pause before each press (1000)    --timeout MS   per press (30000)
-//       --baseline MS   with --ping: first ping this long with no key pressed (5000)
 //       --ping          also measure the UI thread's event-loop latency: _NET_WM_PING is sent
-//                       to the window again and again, and the window's answer is timed
+//                       to the window again and again, and the window's answer is timed (the
+//                       toolkit answers it on the UI thread)
+//       --baseline MS   with --ping: first ping this long with no key pressed (5000)
 //   probe act PID ACTION...         runs each action and waits until the picture has settled
 //                                   (no change for --settle MS, 1500); prints each action's
 //                                   start and end as seconds since the epoch. ACTION is key:NAME,
@@ -19,8 +20,8 @@
 //                                   starts COMMAND and times how long until the colour RRGGBB
 //                                   covers at least F (0.03) of the screen's sampled points;
 //                                   then prints what the process wrote so far (/proc/PID/io),
-//                                   waits until it has used no CPU for --idle MS (1000; 0: no wait) and
-//                                   prints the same again; then ends the process. With
+//                                   waits until it has used no CPU for --idle MS (1000; 0: no
+//                                   wait) and prints the same again; then ends the process. With
 //                                   --shot FILE, a screenshot is taken when the colour shows.
 //   probe time N COMMAND ARG...     runs COMMAND N times, prints every wall time and the median
 //
@@ -269,7 +270,9 @@ static void pingPump(int idle)
             ++pinger.answered;
         }
     }
-    if (!pinger.sequence) {
+    // One ping every 2 ms at most: enough to see a stall of a frame, without keeping the UI
+    // thread and the X server busy with pings alone.
+    if (!pinger.sequence && nowMs() - pinger.sentAt >= 2) {
         pinger.idle = idle;
         pingSend();
     } else if (!idle) {
