@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Longest stall of the viewer's UI thread while it reads ahead: during 20 page turns with a
+# pause before each, bench/viewer's probe keeps sending the window the window manager's ping
+# (_NET_WM_PING, which the toolkit answers on the UI thread's event loop) and times each answer.
+# Printed: the longest wait with no key pressed beforehand (what the machine alone costs), the
+# longest wait for a ping sent in a pause between turns (the goal: under one frame, 16 ms), and
+# the longest over everything (which includes the turns themselves).
+#
+#   bench/stall/run.sh [turns] [pause ms] [sizes]
+#
+# Defaults: 20 turns, 1000 ms, ZIP books of "1800x2560 7680x4320" pages (made once in the work
+# folder, see bench/turn/run.sh).
+source "$(dirname "$0")/../viewer/common.sh"
+turns=${1:-20}
+pause=${2:-1000}
+sizes=${3:-1800x2560 7680x4320}
+
+build_tools
+start_xvfb
+results=()
+for size in $sizes; do
+    book=$(make_zip_book $((2 * turns + 8)) "${size%x*}" "${size#*x}")
+    echo "== $size zip: $book"
+    exe=$(viewer_box)
+    start_viewer "$exe" "$book"
+    "$TOOLS/probe" settle "$VIEWER_PID"
+    out=$("$TOOLS/probe" turn "$VIEWER_PID" --turns "$turns" --gap "$pause" --ping --baseline 5000)
+    stop_viewer
+    echo "$out"
+    idle=$(awk '/^ui stall  with no key/ { print $(NF-1) }' <<<"$out")
+    between=$(awk '/^ui stall  between/ { print $5 }' <<<"$out")
+    all=$(awk '/^ui stall  between/ { print $9 }' <<<"$out")
+    results+=("$(printf '%-10s %14s %14s %14s %8s' "$size" "$idle" "$between" "$all" "$(ratio "$between" 16)")")
+done
+echo
+echo "longest UI-thread stall (ping answer time), $turns turns, ${pause} ms pause; $(nproc) cores"
+printf '%-10s %14s %14s %14s %8s\n' "pages" "no key ms" "pauses ms" "overall ms" "pauses/16ms"
+printf '%s\n' "${results[@]}"

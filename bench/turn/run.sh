@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Page turn as the reader sees it: key press (Right, forward in every mode) to the new spread on
+# screen, read from outside by bench/viewer's probe (XTest key press, then a few rows of the
+# window read in a tight loop until the picture changes). 20 turns per book with a pause
+# before each so reading ahead has time; p50 / p90, against djpeg decoding one page of the same
+# book in the same run (median of 9).
+#
+#   bench/turn/run.sh [turns] [pause ms] [sizes]
+#
+# turns defaults to 20, the pause to 1000 ms, sizes to "1800x2560 7680x4320". Books (ZIP and
+# folder, 2 x turns + 8 pages, about 1.2 MB a page at 1800x2560) are made once in the work folder
+# (DUOFOLIO_BENCH_WORK, default /tmp/duofolio-bench). Runs under a private Xvfb.
+source "$(dirname "$0")/../viewer/common.sh"
+turns=${1:-20}
+pause=${2:-1000}
+sizes=${3:-1800x2560 7680x4320}
+
+build_tools
+start_xvfb
+pages=$((2 * turns + 8))
+results=()
+for size in $sizes; do
+    width=${size%x*}
+    height=${size#*x}
+    page=$(page_jpeg "$width" "$height" "${PALETTE[0]}")
+    for kind in zip folder; do
+        if [[ $kind == zip ]]; then book=$(make_zip_book "$pages" "$width" "$height"); else book=$(make_folder_book "$pages" "$width" "$height"); fi
+        echo "== $size $kind: $book ($(du -sh "$book" | cut -f1))"
+        exe=$(viewer_box)
+        start_viewer "$exe" "$book"
+        "$TOOLS/probe" settle "$VIEWER_PID"
+        out=$("$TOOLS/probe" turn "$VIEWER_PID" --turns "$turns" --gap "$pause")
+        stop_viewer
+        echo "$out"
+        reference=$(djpeg_ms "$page" 9)
+        p50=$(awk '/^turns/ { print $4 }' <<<"$out")
+        p90=$(awk '/^turns/ { print $7 }' <<<"$out")
+        results+=("$(printf '%-10s %-7s %9s %9s %9s %8s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")")")
+    done
+done
+echo
+echo "page turn, key press to new spread on screen; $turns turns, ${pause} ms pause before each; $(nproc) cores"
+printf '%-10s %-7s %9s %9s %9s %8s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg"
+printf '%s\n' "${results[@]}"

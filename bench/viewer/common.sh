@@ -1,0 +1,196 @@
+# SPDX-License-Identifier: MIT
+# Shared by the viewer benchmarks (bench/turn, bench/reloads, bench/launch, bench/memory), which
+# run the real viewer under a private Xvfb and watch its window from outside with bench/viewer's
+# probe. Sourced by bash; sets ROOT, BUILD, TOOLS, VIEWER and the functions below.
+#
+# Environment:
+#   DUOFOLIO_BENCH_WORK   work folder for generated books (default /tmp/duofolio-bench), kept
+#                         between runs: books are made once
+#   DUOFOLIO_BENCH_EXE    viewer executable to measure instead of building one
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD="$ROOT/build-bench-viewer"
+TOOLS="$BUILD/bench-tools"
+WORK=$(realpath -m "${DUOFOLIO_BENCH_WORK:-/tmp/duofolio-bench}")
+VIEWER=
+SCREEN_SIZE=1920x1080
+# The settings file is the executable's path + ".ini"; the page cache reads its budget there.
+CACHE_SECTION=cache
+CACHE_KEY=budgetMiB
+
+# Installs the Debian packages that are missing (the benchmarks' own tools only).
+need_packages() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    ((${#missing[@]})) || return 0
+    echo "installing ${missing[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null ||
+        { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null; }
+}
+
+# Builds the viewer in an optimised build of its own, and the probe, the page generator and
+# the decode log beside it.
+build_tools() {
+    need_packages xvfb libx11-dev libxtst-dev libjpeg-dev libjpeg-turbo-progs zip
+    if [[ -n ${DUOFOLIO_BENCH_EXE:-} ]]; then
+        VIEWER=$(realpath "$DUOFOLIO_BENCH_EXE")
+    else
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUOFOLIO_TESTS=OFF >/dev/null
+        cmake --build "$BUILD" -j2 --target duofolio >&2
+        VIEWER="$BUILD/duofolio"
+    fi
+    mkdir -p "$TOOLS"
+    local here="$ROOT/bench/viewer"
+    cc -O2 -Wall -o "$TOOLS/probe" "$here/probe.c" -lX11 -lXtst
+    cc -O2 -Wall -o "$TOOLS/pagegen" "$here/pagegen.c"
+    cc -O2 -Wall -shared -fPIC -o "$TOOLS/decodelog.so" "$here/decodelog.c" -ldl
+    echo "viewer: $VIEWER ($(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?'))" >&2
+}
+
+SCRATCH=
+XVFB_PID=
+VIEWER_PID=
+cleanup() {
+    [[ -n $VIEWER_PID ]] && kill "$VIEWER_PID" 2>/dev/null || true
+    [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [[ -n $SCRATCH ]] && rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+# A private X server for this run; sets DISPLAY.
+start_xvfb() {
+    mkdir -p "$WORK"
+    SCRATCH=$(mktemp -d "$WORK/run.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$SCRATCH/display" 2>/dev/null &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 200); do [[ -s $SCRATCH/display ]] && break; sleep 0.05; done
+    [[ -s $SCRATCH/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$SCRATCH/display")"
+    export QT_QPA_PLATFORM=xcb
+}
+
+# A fresh place for one viewer run: a copy of the executable (its settings file and temp
+# folder lie beside it), a settings file placing the window at 0,0 in 1600 x 1000 and giving
+# the page cache its budget, its own runtime folder (so no other viewer is met) and HOME.
+# Prints the copy's path.
+viewer_box() {
+    local budget=${1:-}
+    local box
+    box=$(mktemp -d "$SCRATCH/viewer.XXXXXX")
+    mkdir -p "$box/runtime" "$box/home"
+    chmod 700 "$box/runtime"
+    ln "$VIEWER" "$box/duofolio" 2>/dev/null || cp "$VIEWER" "$box/duofolio"
+    {
+        printf '[form]\ntop=0\nleft=0\nheight=1000\nwidth=1600\n'
+        [[ -n $budget ]] && printf '[%s]\n%s=%s\n' "$CACHE_SECTION" "$CACHE_KEY" "$budget"
+    } >"$box/duofolio.ini"
+    echo "$box/duofolio"
+}
+
+# The command line that runs a viewer copy made by viewer_box on a book.
+viewer_command() {
+    local exe=$1 book=$2
+    local box
+    box=$(dirname "$exe")
+    echo env "HOME=$box/home" "XDG_RUNTIME_DIR=$box/runtime" "XDG_CONFIG_HOME=$box/home/.config" "$exe" "$book"
+}
+
+# Starts a viewer copy on a book in the background; sets VIEWER_PID. Extra environment
+# assignments may follow the book.
+start_viewer() {
+    local exe=$1 book=$2
+    shift 2
+    local box
+    box=$(dirname "$exe")
+    env "HOME=$box/home" "XDG_RUNTIME_DIR=$box/runtime" "XDG_CONFIG_HOME=$box/home/.config" "$@" \
+        "$exe" "$book" >"$box/log" 2>&1 &
+    VIEWER_PID=$!
+}
+
+stop_viewer() {
+    [[ -n $VIEWER_PID ]] || return 0
+    kill "$VIEWER_PID" 2>/dev/null || true
+    wait "$VIEWER_PID" 2>/dev/null || true
+    VIEWER_PID=
+}
+
+# Page colours: each page is one flat colour (grained), neighbours two apart differ by at least
+# 100 in some channel, so every turn changes nearly all of the picture. FIRST_COLOUR marks the
+# first spread of a book made for the launch benchmark.
+PALETTE=(c83232 32c832 3232c8 c8c832 32c8c8 646464 f0a028 28a0f0 20e060 8c28f0 f0f0f0 1e1e1e)
+FIRST_COLOUR=e01ec8
+
+# One JPEG per colour at a size, made once: prints its path.
+page_jpeg() {
+    local width=$1 height=$2 colour=$3
+    local dir="$WORK/pages-${width}x${height}"
+    local file="$dir/$colour.jpg"
+    if [[ ! -s $file ]]; then
+        mkdir -p "$dir"
+        "$TOOLS/pagegen" "$width" "$height" "$colour" 10 "$((16#$colour))" | cjpeg -quality 90 >"$file.part"
+        mv "$file.part" "$file"
+    fi
+    echo "$file"
+}
+
+# Fills a folder with COUNT pages p0001.jpg ... (copies of the colour pages), the colours going
+# round PALETTE in name order, the order in which the viewer lists a folder and zip is given
+# the names. first=launch makes the first two pages FIRST_COLOUR, first=all every page.
+fill_pages() {
+    local dir=$1 count=$2 width=$3 height=$4 first=$5
+    local i colour
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    for ((i = 0; i < count; i++)); do
+        colour=${PALETTE[i % ${#PALETTE[@]}]}
+        if [[ $first == all ]] || { [[ $first == launch ]] && ((i < 2)); }; then colour=$FIRST_COLOUR; fi
+        cp "$(page_jpeg "$width" "$height" "$colour")" "$(printf '%s/p%04d.jpg' "$dir" $((i + 1)))"
+    done
+}
+
+# A folder book of COUNT pages at a size, made once; prints its path.
+make_folder_book() {
+    local count=$1 width=$2 height=$3 first=${4:-}
+    local dir="$WORK/folder-${count}-${width}x${height}${first:+-$first}"
+    if [[ ! -f $dir.done ]]; then
+        echo "making $dir" >&2
+        fill_pages "$dir" "$count" "$width" "$height" "$first"
+        touch "$dir.done"
+    fi
+    echo "$dir"
+}
+
+# A ZIP book of COUNT pages at a size (Deflate as zip makes it, entries in name order), made
+# once; prints its path.
+make_zip_book() {
+    local count=$1 width=$2 height=$3 first=${4:-}
+    local zip="$WORK/zip-${count}-${width}x${height}${first:+-$first}.zip"
+    if [[ ! -s $zip ]]; then
+        echo "making $zip" >&2
+        local stage="$WORK/stage.$$"
+        fill_pages "$stage" "$count" "$width" "$height" "$first"
+        (cd "$stage" && ls | zip -q "$zip.part" -@)
+        mv "$zip.part" "$zip"
+        rm -rf "$stage"
+    fi
+    echo "$zip"
+}
+
+median() {
+    sort -n | awk '{ a[NR] = $1 } END { if (NR == 0) print "nan"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+
+# Median wall time in ms of djpeg decoding one page to nothing (runs times).
+djpeg_ms() {
+    local page=$1 runs=${2:-9}
+    "$TOOLS/probe" time "$runs" djpeg -outfile /dev/null "$page" | awk '/^median/ { print $2 }'
+}
+
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }'
+}
