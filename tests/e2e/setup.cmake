@@ -16,3 +16,9 @@ set_tests_properties(e2e_setup_install PROPERTIES LABELS e2e TIMEOUT 120)
 # press brought up (the file dialog, an error box) is closed.
 duofolio_add_test(e2e_setup_press_buttons SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/PressButtonsTest.cpp
     LIBS duofolio_e2esupport LABELS e2e GUI)
+
+# The real executable's --help and --version, and a folder named "--help" opened instead.
+duofolio_add_test(e2e_setup_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/CommandLineTest.cpp
+    LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)
+target_compile_definitions(e2e_setup_command_line PRIVATE DUOFOLIO_VERSION="${PROJECT_VERSION}")
+
