@@ -8,6 +8,7 @@ DUOFOLIO_PACKAGES=(
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
     zip unzip p7zip-full python3 desktop-file-utils
+    dpkg-dev file lintian appstream
 )
 
 duofolio_install_packages() {
