@@ -8,6 +8,7 @@ DUOFOLIO_PACKAGES=(
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
     zip unzip p7zip-full python3 desktop-file-utils
+    dpkg-dev file lintian appstream
     # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), for the
     # loader tests
     golang-1.19-src

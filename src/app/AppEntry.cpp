@@ -5,14 +5,17 @@
 #include "platform/InstanceGuard.h"
 #include "platform/Services.h"
 #include "platform/WindowRegistry.h"
+#include "setup/StartupRules.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 namespace duofolio {
@@ -55,6 +58,19 @@ QStringList userArguments(int argc, char** argv)
     return args;
 }
 
+const char kUsage[] = "Usage: duofolio [FILE | FOLDER | ZIP]\n"
+                      "Shows two pages side by side as one picture, the way a book is read.\n"
+                      "An image file opens with every image of its folder and sub-folders; a folder\n"
+                      "or a ZIP archive opens with every image in it. Without an argument the path\n"
+                      "shown last is opened again.\n"
+                      "\n"
+                      "  --help      show this text and exit\n"
+                      "  --version   show the version and exit\n"
+                      "\n"
+                      "The settings file and the work folders temp and GAZO lie beside the program\n"
+                      "when its folder can be written; otherwise in $XDG_CONFIG_HOME/duofolio,\n"
+                      "$XDG_CACHE_HOME/duofolio and $XDG_DATA_HOME/duofolio.\n";
+
 // Creates the three windows, main window first, and runs the message loop until the main
 // window has closed.
 int runViewer(char* programName, const QStringList& args)
@@ -93,6 +109,16 @@ int runViewer(char* programName, const QStringList& args)
 int runApplication(int argc, char** argv)
 {
     const QStringList args = userArguments(argc, argv);
+    switch (StartupRules::infoRequest(args, QDir::currentPath())) {
+    case StartupRules::InfoRequest::Help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case StartupRules::InfoRequest::Version:
+        std::fputs("duofolio " DUOFOLIO_VERSION "\n", stdout);
+        return 0;
+    case StartupRules::InfoRequest::None:
+        break;
+    }
 
     InstanceGuard hMutex;
     if (hMutex.create(kGuardName) == InstanceGuard::Status::AlreadyExists) {

@@ -18,7 +18,9 @@ inline const QString kMainWindowTitle = QStringLiteral(
 // Before any window exists it decides between four endings: another viewer holds the guard
 // but shows no window (end silently); another viewer runs and there is no argument (bring it
 // to the front, end); another viewer runs and there are arguments (ask it to close, run as the
-// new viewer); no other viewer (run, then give the guard up).
+// new viewer); no other viewer (run, then give the guard up). Before all of them, "--help" or
+// "--version" alone prints the usage or the version and ends, unless a file of that name lies
+// in the current folder (see StartupRules::infoRequest).
 int runApplication(int argc, char** argv);
 
 } // namespace duofolio

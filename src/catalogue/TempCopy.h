@@ -14,7 +14,7 @@ class ZipReader;
 // entry's name and extension:  <tempFolder>/copy-XXXXXX/<entry name made safe>.
 // The destructor deletes the copy and the folders it made for it.
 //
-//     duofolio::TempCopy copy(st.FZFilMei, entryName, st.appDir + "/temp");
+//     duofolio::TempCopy copy(st.FZFilMei, entryName, st.places.tempFolder(st.appDir));
 //     QImageReader reader(copy.path());
 class TempCopy {
 public:

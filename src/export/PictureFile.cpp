@@ -62,9 +62,4 @@ void makeFolder(const QString& path)
                         .arg(path, QString::fromLocal8Bit(error.message())));
 }
 
-QString gazoFolder(const QString& appDir)
-{
-    return appDir + QStringLiteral("/GAZO");
-}
-
 } // namespace duofolio

@@ -26,10 +26,7 @@ void savePicture(const QImage& picture, const QString& path);
 // Creates a folder with any missing parents; throws Error with the system's cause on failure.
 void makeFolder(const QString& path);
 
-// The folder beside the executable that holds the hand-off copies and the wallpaper file.
-QString gazoFolder(const QString& appDir);
-
-// The files written into that folder.
+// The files written into the GAZO folder (see setup/WorkPlaces.h for where it lies).
 inline const QString kKanrenFileName = QStringLiteral("関連付け用画像ファイル.bmp");
 inline const QString kKabegamiFileName = QStringLiteral("壁紙用画像ファイル.bmp");
 

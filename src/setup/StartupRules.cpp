@@ -4,6 +4,7 @@
 #include "setup/ViewerState.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace duofolio {
 namespace {
@@ -51,6 +52,22 @@ QString StartupRules::folderOf(const QString& path)
 QString StartupRules::makeAbsolute(const QString& path, const QString& currentDir)
 {
     return QDir::cleanPath(QDir(currentDir).absoluteFilePath(path));
+}
+
+StartupRules::InfoRequest StartupRules::infoRequest(const QStringList& arguments, const QString& currentDir)
+{
+    if (arguments.size() != 1)
+        return InfoRequest::None;
+    const QString& argument = arguments.first();
+    InfoRequest request = InfoRequest::None;
+    if (argument == QLatin1String("--help"))
+        request = InfoRequest::Help;
+    else if (argument == QLatin1String("--version"))
+        request = InfoRequest::Version;
+    else
+        return InfoRequest::None;
+    const QFileInfo named(QDir(currentDir).filePath(argument));
+    return named.exists() || named.isSymLink() ? InfoRequest::None : request;
 }
 
 bool StartupRules::isImage(const QString& path)

@@ -45,6 +45,12 @@ struct StartupRules {
     static Decision decide(const QStringList& arguments, const QString& currentDir, int filOrZip,
         const QString& FZFilMei, bool openOnStart);
 
+    // "--help" or "--version" as the one argument asks for the usage or the version instead of
+    // a window, unless a file, folder or link of that very name lies in currentDir: then it is
+    // an argument to open like any other.
+    enum class InfoRequest { None, Help, Version };
+    static InfoRequest infoRequest(const QStringList& arguments, const QString& currentDir);
+
     // The OK box for a command-line file that is neither a ZIP archive nor an image.
     static QString notAnImageMessage(const QString& path);
     // The OK box for a remembered folder (kind 2) or any other remembered path that is gone.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Types.h"
+#include "setup/WorkPlaces.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@ struct ViewerState {
     QString folMei; // folder whose images make up the list (the archive's folder for ZIPs)
     bool openOnStart = false; // the path to open at start is known to be usable
     QString appDir; // folder of the executable, no trailing separator
+    WorkPlaces places; // where the settings file, temp and GAZO lie, decided at start-up
     QString maskList; // ";"-separated wildcard masks for the folder walk
     bool subDirs = false; // the folder walk includes sub-folders (true from the first walk on)
     QStringList fileArray; // full paths of the last folder listing, in walk order

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm3.h"
 
+#include "setup/StartupRules.h"
+#include "setup/WorkPlaces.h"
 #include "ui/StyleSheet.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -75,20 +79,51 @@ TForm3::TForm3(QWidget* parent)
 void TForm3::FormCreate()
 {
     lblExeVasion->setText(QStringLiteral("Duofolio"));
+    putVersionLine();
+}
+
+void TForm3::putVersionLine()
+{
     QTextCursor cursor(Memo1->document());
     cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(QStringLiteral("Duofolio V3.7\n\n"));
+    cursor.insertText(QStringLiteral("Duofolio V" DUOFOLIO_VERSION "\n\n"));
     Memo1->moveCursor(QTextCursor::Start);
 }
 
-// The user guide is UserGuide.txt (UTF-8), built into the program as a resource. The version
-// line and a blank line are put in front of it when the window is created.
-QString TForm3::userGuide()
+void TForm3::showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder)
+{
+    Memo1->setPlainText(userGuide(settingsPath, tempFolder, gazoFolder));
+    putVersionLine();
+}
+
+// The user guide is UserGuide.txt (UTF-8), built into the program as a resource, with marks
+// where the places go. The version line and a blank line are put in front of it.
+QString TForm3::userGuide(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder)
 {
     QFile guide(QStringLiteral(":/duofolio/UserGuide.txt"));
     if (!guide.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(guide.readAll()).trimmed();
+    const QString text = QString::fromUtf8(guide.readAll()).trimmed();
+    // One pass, so that a path holding a mark's text stays as it is.
+    static const QRegularExpression mark(QStringLiteral("@(SETTINGS_FILE|TEMP_FOLDER|GAZO_FOLDER)@"));
+    QString filled;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : mark.globalMatch(text)) {
+        filled += QStringView(text).mid(done, m.capturedStart() - done);
+        const QStringView name = m.capturedView(1);
+        filled += name == u"SETTINGS_FILE" ? settingsPath : name == u"TEMP_FOLDER" ? tempFolder : gazoFolder;
+        done = m.capturedEnd();
+    }
+    filled += QStringView(text).mid(done);
+    return filled;
+}
+
+QString TForm3::userGuide()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString folder = duofolio::StartupRules::folderOf(program);
+    const duofolio::WorkPlaces beside;
+    return userGuide(beside.settingsPath(program), beside.tempFolder(folder), beside.gazoFolder(folder));
 }
 
 QPixmap TForm3::programPicture(QSize size)

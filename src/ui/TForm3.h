@@ -27,8 +27,17 @@ public:
 
     // The program's small picture (an open book of two pages), shared with the busy notice.
     static QPixmap programPicture(QSize size);
-    // The user guide as the window shows it below the version line.
+    // The user guide as the window shows it below the version line, naming the settings file
+    // and the work folders the viewer uses.
+    static QString userGuide(
+        const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder);
+    // The guide as it stands before start-up has decided: the places beside this program.
     static QString userGuide();
+    // Shows the guide again with the places start-up decided.
+    void showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder);
+
+private:
+    void putVersionLine();
 };
 
 extern TForm3* Form3;

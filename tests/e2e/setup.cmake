@@ -16,3 +16,35 @@ set_tests_properties(e2e_setup_install PROPERTIES LABELS e2e TIMEOUT 120)
 # press brought up (the file dialog, an error box) is closed.
 duofolio_add_test(e2e_setup_press_buttons SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/PressButtonsTest.cpp
     LIBS duofolio_e2esupport LABELS e2e GUI)
+
+# The real executable's --help and --version, and a folder named "--help" opened instead.
+duofolio_add_test(e2e_setup_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/CommandLineTest.cpp
+    LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)
+target_compile_definitions(e2e_setup_command_line PRIVATE DUOFOLIO_VERSION="${PROJECT_VERSION}")
+
+# The Debian package: built from a Release configure of this source in a scratch folder and
+# checked (lintian, appstreamcli, desktop-file-validate), then unpacked and run as an
+# unprivileged user. The package is the same whatever this build's options, so a sanitizer
+# build leaves the pair to the normal one.
+if(NOT DUOFOLIO_SANITIZE)
+    add_executable(e2e_close_viewer ${CMAKE_CURRENT_LIST_DIR}/support/CloseViewer.cpp)
+    target_include_directories(e2e_close_viewer PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(e2e_close_viewer PRIVATE duofolio_platform)
+
+    set(package_work ${CMAKE_CURRENT_BINARY_DIR}/package)
+    add_test(NAME e2e_setup_package
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${package_work}
+                "-DGENERATOR=${CMAKE_GENERATOR}" -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+                -DVERSION=${PROJECT_VERSION} -DAPPSTREAM_ID=${DUOFOLIO_APPSTREAM_ID}
+                -P ${CMAKE_CURRENT_LIST_DIR}/setup/PackageCheck.cmake)
+    set_tests_properties(e2e_setup_package PROPERTIES LABELS e2e TIMEOUT 1800
+        FIXTURES_SETUP duofolio_package SKIP_REGULAR_EXPRESSION "SKIP: ")
+
+    duofolio_add_test(e2e_setup_installed_package
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/InstalledPackageTest.cpp
+        LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)
+    set_tests_properties(e2e_setup_installed_package PROPERTIES FIXTURES_REQUIRED duofolio_package
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        ENVIRONMENT_MODIFICATION
+            "DUOFOLIO_PACKAGE_DIR=set:${package_work}/out;DUOFOLIO_CLOSE_VIEWER=set:$<TARGET_FILE:e2e_close_viewer>")
+endif()

@@ -7,4 +7,5 @@ duofolio_add_test(gui_setup GUI
             ${CMAKE_CURRENT_LIST_DIR}/setup/StartupTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/setup/OpenCommandsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/setup/AboutWindowTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/setup/InstalledViewerTest.cpp
     LIBS duofolio_ui duofolio_samples Qt6::Test)

@@ -3,4 +3,5 @@ duofolio_add_test(unit_setup_rules
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/IniFileTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/setup/FormPlacementTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/setup/StartupRulesTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/setup/WorkPlacesTest.cpp
     LIBS duofolio_core)

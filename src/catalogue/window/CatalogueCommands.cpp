@@ -23,7 +23,7 @@ void TForm1::filMeiFromZip(const QString& filmei)
 {
     ListBox1->clear();
     const duofolio::CatalogueResult result
-        = duofolio::ZipCatalogue::build(filmei, st.appDir + QStringLiteral("/temp"));
+        = duofolio::ZipCatalogue::build(filmei, st.places.tempFolder(st.appDir));
     ListBox1->setItems(result.items);
     if (!result.lastCopyPath.isEmpty())
         lblCaption->setText(result.lastCopyPath);

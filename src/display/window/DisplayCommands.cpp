@@ -104,7 +104,7 @@ void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
     const PagePair pair = pagePair(ban, ListBox1->count(), PageMode(st.pageMode));
     ZipReader reader;
     reader.open(ofilmei);
-    const QString tempFolder = st.appDir + QStringLiteral("/temp");
+    const QString tempFolder = st.places.tempFolder(st.appDir);
     // Each page is extracted to a copy of its own, decoded, and the copy deleted at once.
     const auto load = [&](const QString& entry) {
         const TempCopy copy(reader, entry, tempFolder);

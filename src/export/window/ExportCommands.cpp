@@ -23,10 +23,9 @@ void openWithShell(const QString& path)
         shell->openFile(path);
 }
 
-// Writes the picture into the "GAZO" folder (made when missing) and returns the file's path.
-QString saveToGazo(const QImage& picture, const QString& appDir, const QString& fileName)
+// Writes the picture into the GAZO folder (made when missing) and returns the file's path.
+QString saveToGazo(const QImage& picture, const QString& folder, const QString& fileName)
 {
-    const QString folder = gazoFolder(appDir);
     makeFolder(folder);
     const QString path = folder + QLatin1Char('/') + fileName;
     savePicture(picture, path);
@@ -61,13 +60,13 @@ void TForm1::myGazouCapture(int sOrC)
     case kCaptureWallpaper: {
         if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
             return;
-        const QString path = saveToGazo(picture, st.appDir, kKabegamiFileName);
+        const QString path = saveToGazo(picture, st.places.gazoFolder(st.appDir), kKabegamiFileName);
         if (WallpaperService* wallpaper = Services::wallpaper())
             wallpaper->setWallpaper(path);
         break;
     }
     case kCaptureOpen: {
-        openWithShell(saveToGazo(picture, st.appDir, kKanrenFileName));
+        openWithShell(saveToGazo(picture, st.places.gazoFolder(st.appDir), kKanrenFileName));
         break;
     }
     default:
@@ -101,7 +100,7 @@ void TForm1::listZipKanrenOpen(int ban, const QString& ofilmei)
     ZipReader reader; // closed when it goes, also on failure
     reader.open(ofilmei);
     const QString entryName = ListBox1->item(ban);
-    const QString folder = gazoFolder(st.appDir);
+    const QString folder = st.places.gazoFolder(st.appDir);
     makeFolder(folder);
     const QString target = zipHandOffPath(folder, entryName);
     {

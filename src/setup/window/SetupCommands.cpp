@@ -8,6 +8,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
+#include "ui/TForm3.h"
 #include "ui/TrackBar.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ QString programPath(const TForm1& form)
 
 QString iniPath(const TForm1& form)
 {
-    return StartupRules::settingsPath(programPath(form));
+    return form.st.places.settingsPath(programPath(form));
 }
 
 // The window placement check on the displays as Qt lists them.
@@ -162,6 +163,14 @@ void TForm1::FormShow()
     SaveDialog1.filter = QStringLiteral("jpg|*.jpg|png|*.png");
     st.filOrZip = duofolio::kFileAndFolder;
     st.appDir = StartupRules::folderOf(programPath(*this));
+    // Where the settings file and the work folders go is decided here, once: beside the
+    // program, or for an installed program the user's own folders, made private to the user.
+    st.places = duofolio::WorkPlaces::decide(programPath(*this),
+        duofolio::WorkPlaces::Environment::fromProcess(), duofolio::WorkPlaces::canWriteFolder);
+    st.places.makeFolders();
+    if (Form3)
+        Form3->showWorkPlaces(
+            iniPath(*this), st.places.tempFolder(st.appDir), st.places.gazoFolder(st.appDir));
     setWindowTitle(duofolio::kMainWindowTitle);
     iniYomu();
 

@@ -1,5 +1,5 @@
 # Installs the build into a staging folder under a prefix with a space and a dollar sign, and
-# checks what a desktop needs to offer "Open with Duofolio".
+# checks what a desktop needs to offer "Open with Duofolio", and the manual page and licence.
 file(REMOVE_RECURSE "${STAGE}")
 set(prefix "/opt/duofolio test/$HOME")
 set(ENV{DESTDIR} "${STAGE}")
@@ -11,7 +11,8 @@ endif()
 set(root "${STAGE}${prefix}")
 
 foreach(f lib/duofolio/duofolio bin/duofolio share/applications/duofolio.desktop
-        share/icons/hicolor/scalable/apps/duofolio.svg)
+        share/icons/hicolor/scalable/apps/duofolio.svg share/man/man1/duofolio.1.gz
+        share/doc/duofolio/copyright share/doc/duofolio/changelog.gz)
     if(NOT EXISTS "${root}/${f}")
         message(FATAL_ERROR "not installed: ${f}")
     endif()

@@ -130,5 +130,4 @@ TEST(PictureFile, MakeFolderCreatesParentsAndReportsFailure)
     makeFolder(dir.file("a/b/GAZO")); // already there
     test::writeBytes(dir.file("file"), "x");
     EXPECT_THROW(makeFolder(dir.file("file/GAZO")), Error);
-    EXPECT_EQ(gazoFolder("/opt/app"), QStringLiteral("/opt/app/GAZO"));
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "setup/StartupRules.h"
 
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace duofolio;
@@ -125,4 +129,35 @@ TEST(StartupRules, Messages)
         "よってDuofolio.exeを単独で起動します。");
     EXPECT_EQ(
         StartupRules::settingsPath("/opt/duofolio/duofolio").toStdString(), "/opt/duofolio/duofolio.ini");
+}
+
+TEST(StartupRules, HelpAndVersionUnlessAFileOfThatNameIsThere)
+{
+    test::ScratchDir dir;
+    test::ScratchDir withFiles;
+    QDir().mkpath(withFiles.file("--help"));
+    test::writeBytes(withFiles.file("--version"), "a file");
+    using R = StartupRules::InfoRequest;
+    const struct {
+        QStringList args;
+        R plain; // in a folder without such files
+        R withFiles; // in a folder holding a folder "--help" and a file "--version"
+    } rows[] = {
+        { { "--help" }, R::Help, R::None },
+        { { "--version" }, R::Version, R::None },
+        { {}, R::None, R::None },
+        { { "--help", "--version" }, R::None, R::None },
+        { { "-h" }, R::None, R::None },
+        { { "--HELP" }, R::None, R::None },
+        { { "--help=x" }, R::None, R::None },
+        { { "book.zip" }, R::None, R::None },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.join(' ').toStdString());
+        EXPECT_EQ(StartupRules::infoRequest(row.args, dir.path()), row.plain);
+        EXPECT_EQ(StartupRules::infoRequest(row.args, withFiles.path()), row.withFiles);
+    }
+    // A link of that name counts as a file, even when it points nowhere.
+    ASSERT_TRUE(QFile::link(withFiles.file("nowhere"), dir.file("--version")));
+    EXPECT_EQ(StartupRules::infoRequest({ "--version" }, dir.path()), R::None);
 }

@@ -1,0 +1,33 @@
+# The Debian package: `cpack -G DEB` in a Release build folder makes duofolio_<version>_<arch>.deb
+# from the install rules, under /usr. The shared libraries it needs are found in the binary by
+# dpkg-shlibdeps (package dpkg-dev, which needs `file`); named here is only what the program
+# loads at run time, which no tool can see: Qt's WebP and TIFF readers, a Japanese font, and
+# xdg-open for handing pictures to other programs.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME duofolio)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${DUOFOLIO_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-page spread image viewer for folders and ZIP archives")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Duofolio shows the selected image and the next one side by side as one
+picture, the way a printed book, a scanned comic or manga is read:
+right-opening, left-opening or one page at a time. It opens an image file
+with every image of its folder tree, a folder, or a ZIP archive without
+unpacking it. Pages turn by keys, the mouse wheel, a slider, thumbnails or
+a slideshow; the spread can be zoomed, saved, copied or set as the
+wallpaper. The user interface is in Japanese.")
+# Installed with the final paths (the desktop entry and the link name /usr/lib/duofolio/duofolio),
+# into a staging folder through DESTDIR.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic, xdg-utils")
+include(CPack)
