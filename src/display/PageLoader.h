@@ -17,10 +17,10 @@ inline constexpr qint64 kMaxSourcePixels = qint64(1) << 27;
 // the bound allows, since several formats decode in full before they are reduced).
 inline constexpr int kDecodeAllocationLimitMb = 1024;
 
-// Raises the decoders' allocation limit, and has the C library keep large freed blocks for
-// reuse instead of handing them back to the system: every display makes and frees pictures of
-// tens or hundreds of MiB, and fresh memory costs a page fault per 4 KiB on first touch, which
-// took longer than decoding and composing together. Call once at start, before any thread.
+// Raises the decoders' allocation limit. Call once at start, before any thread. (Pages are
+// kept decoded and the shown spread's memory is reused for the next one, so a turn of the page
+// no longer makes and frees pictures of hundreds of MiB: the C library's allocator keeps its
+// own settings, and freed pages go back to the system.)
 void configureImageLoading();
 
 // The size a picture of the given size is loaded at: reduced, keeping its proportions, by the
