@@ -54,6 +54,7 @@ void PageModel::setNames(const QStringList& names)
     mNames = names;
     mSelected = -1;
     mLastAround = -1;
+    mBackward = false;
     mArchive.reset();
     mSource.stamp = {};
     dropPages();
@@ -200,12 +201,10 @@ void PageModel::readAround(int selected, PageMode pageMode)
     }
     // The way the user went last: a step back (or a wrap from the first page to the last)
     // reads the previous spread first.
-    bool backward = false;
-    if (mLastAround >= 0 && mLastAround != selected) {
-        const int forwardDistance = (selected - mLastAround + count()) % count();
-        backward = forwardDistance > count() / 2;
-    }
+    if (mLastAround >= 0 && mLastAround != selected)
+        mBackward = (selected - mLastAround + count()) % count() > count() / 2;
     mLastAround = selected;
+    const bool backward = mBackward;
 
     const int step = pageStepForMode(pageMode);
     const int next = wrapPageIndex(selected, step, +1, count());

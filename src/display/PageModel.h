@@ -130,6 +130,7 @@ private:
     QStringList mNames;
     int mSelected = -1;
     int mLastAround = -1; // where the last read ahead was centred
+    bool mBackward = false; // the user's last move went back
     PageSource mSource;
     std::shared_ptr<const ZipReader> mArchive;
     QString mTempFolder;

@@ -50,27 +50,28 @@ int ReadAhead::defaultThreads()
 
 void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
 {
-    std::unique_lock lock(mMutex);
-    std::vector<std::shared_ptr<Record>> kept;
-    for (const auto& record : mRecords) {
-        const bool wanted = std::any_of(
-            jobs.begin(), jobs.end(), [&](const auto& job) { return job.first == record->key; });
-        if (wanted || !dropLocked(record))
-            kept.push_back(record);
-    }
-    mRecords = std::move(kept);
+    std::lock_guard lock(mMutex);
+    // The records in the order of the wish, then the running ones no longer wished for.
+    std::vector<std::shared_ptr<Record>> records;
     for (auto& [key, job] : jobs) {
-        const bool known = std::any_of(
+        const auto known = std::find_if(
             mRecords.begin(), mRecords.end(), [key = key](const auto& r) { return r->key == key; });
-        if (known || !job)
-            continue;
-        auto record = std::make_shared<Record>();
-        record->key = key;
-        record->job = std::move(job);
-        mRecords.push_back(record);
-        if (!mHeld)
-            submit(record);
+        if (known != mRecords.end()) {
+            records.push_back(*known);
+            mRecords.erase(known);
+        } else if (job) {
+            auto record = std::make_shared<Record>();
+            record->key = key;
+            record->job = std::move(job);
+            records.push_back(record);
+            if (!mHeld)
+                submit(record);
+        }
     }
+    for (const auto& record : mRecords)
+        if (!dropLocked(record))
+            records.push_back(record);
+    mRecords = std::move(records);
 }
 
 void ReadAhead::dropAll()
