@@ -87,6 +87,8 @@ public:
     // then); throws the reader's Error when it cannot be opened. tempFolder takes the copy of
     // an entry too large to be read into memory.
     void useArchive(const QString& path, const QString& tempFolder);
+    // The archive's reader while it is open (after useArchive), for other reads of its entries.
+    std::shared_ptr<const ZipReader> archiveReader() const { return mArchive; }
 
     // ---- pages ----
     // The page at a list index, decoded within the bound: kept, or read now (waiting for a
