@@ -2,6 +2,7 @@
 #include "display/PageCache.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace duofolio {
 
@@ -67,7 +68,7 @@ bool PageCache::insert(quint64 generation, int key, const Page& page, bool readA
     const auto old = mSlots.find(key);
     if (old != mSlots.end())
         drop(old);
-    if (!evictFor(cost, readAhead, key))
+    if (!evictFor(cost, key, readAhead))
         return false;
     mOrder.push_back(key);
     mSlots.emplace(key, Slot { page, cost, std::prev(mOrder.end()) });
@@ -83,17 +84,18 @@ void PageCache::remove(int key)
         drop(it);
 }
 
-void PageCache::makeRoom(qint64 bytes, bool readAhead)
+bool PageCache::makeRoom(qint64 bytes, int key, bool readAhead)
 {
     std::lock_guard lock(mMutex);
-    if (bytes <= mBudget)
-        evictFor(bytes, readAhead, -1);
+    return bytes <= mBudget && evictFor(bytes, key, readAhead);
 }
 
-void PageCache::setOnScreen(const std::vector<int>& keys)
+void PageCache::setWanted(const std::vector<int>& keys)
 {
     std::lock_guard lock(mMutex);
-    mOnScreen = keys;
+    mRank.clear();
+    for (size_t i = 0; i < keys.size(); ++i)
+        mRank.try_emplace(keys[i], int(i));
 }
 
 void PageCache::clear()
@@ -101,7 +103,7 @@ void PageCache::clear()
     std::lock_guard lock(mMutex);
     mSlots.clear();
     mOrder.clear();
-    mOnScreen.clear();
+    mRank.clear();
     mBytes = 0;
     ++mGeneration;
 }
@@ -112,24 +114,34 @@ quint64 PageCache::generation() const
     return mGeneration;
 }
 
-bool PageCache::onScreen(int key) const
+bool PageCache::evictFor(qint64 bytes, int key, bool readAhead)
 {
-    return std::find(mOnScreen.begin(), mOnScreen.end(), key) != mOnScreen.end();
-}
-
-bool PageCache::evictFor(qint64 bytes, bool readAhead, int keep)
-{
-    // First the pages off screen, least recently used first; then, for a page being shown,
-    // the other pages on screen.
-    for (int pass = 0; pass < 2 && mBytes + bytes > mBudget; ++pass) {
-        if (pass == 1 && readAhead)
+    if (mBytes + bytes <= mBudget)
+        return true;
+    const auto rankOf = [this](int k) {
+        const auto it = mRank.find(k);
+        return it == mRank.end() ? -1 : it->second;
+    };
+    // A page read ahead makes way only for pages wanted more; one that is not wanted, for none.
+    const int own = rankOf(key);
+    if (readAhead && own < 0)
+        return false;
+    // Pages no longer wanted, least recently used first.
+    for (auto it = mOrder.begin(); it != mOrder.end() && mBytes + bytes > mBudget;) {
+        const int k = *it++;
+        if (k != key && rankOf(k) < 0)
+            drop(mSlots.find(k));
+    }
+    // Then the wanted ones, the least wanted first.
+    std::vector<std::pair<int, int>> wanted; // rank, key
+    for (const int k : mOrder)
+        if (const int rank = rankOf(k); k != key && rank >= 0 && (!readAhead || rank > own))
+            wanted.emplace_back(rank, k);
+    std::sort(wanted.begin(), wanted.end(), std::greater<>());
+    for (const auto& [rank, k] : wanted) {
+        if (mBytes + bytes <= mBudget)
             break;
-        for (auto it = mOrder.begin(); it != mOrder.end() && mBytes + bytes > mBudget;) {
-            const int key = *it++;
-            if (key == keep || (pass == 0 && onScreen(key)))
-                continue;
-            drop(mSlots.find(key));
-        }
+        drop(mSlots.find(k));
     }
     return mBytes + bytes <= mBudget;
 }

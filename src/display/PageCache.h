@@ -13,9 +13,11 @@
 
 namespace duofolio {
 
-// Decoded pages of the current list, by list index, bounded in bytes: when a page does not
-// fit, the least recently used pages go first. The pages on screen go last, and a page read
-// ahead never pushes one of them out (it is then simply not kept). A page larger than the
+// Decoded pages of the current list, by list index, bounded in bytes. When a page does not
+// fit, pages make way in this order: those no longer wanted, the least recently used first;
+// then the wanted ones, the least wanted first (see setWanted). A page read ahead makes room
+// only among pages wanted less than itself, so reading the previous spread never pushes out
+// the next one or a page on screen (the page is then simply not kept). A page larger than the
 // whole budget is never kept. Safe to use from several threads.
 //
 // Every clear() starts a new generation; a page read for an older generation (a list that has
@@ -42,11 +44,12 @@ public:
     // Keeps a page read for `generation` (see generation()). Returns whether it is kept.
     bool insert(quint64 generation, int key, const Page& page, bool readAhead);
     void remove(int key);
-    // Pushes pages out until `bytes` more would fit: called before a page is read, so that the
-    // kept pages and the one being read stay within the budget together.
-    void makeRoom(qint64 bytes, bool readAhead);
-    // The pages now on screen.
-    void setOnScreen(const std::vector<int>& keys);
+    // Pushes pages out until `bytes` more would fit, by the rules above for the page `key`:
+    // called before a page is read, so that the kept pages and the one being read stay within
+    // the budget together. Returns whether there is room.
+    bool makeRoom(qint64 bytes, int key, bool readAhead);
+    // The pages wanted now, most wanted first: those on screen, then those read ahead.
+    void setWanted(const std::vector<int>& keys);
 
     void clear();
     quint64 generation() const;
@@ -59,9 +62,8 @@ private:
         qint64 cost = 0;
         std::list<int>::iterator order;
     };
-    bool onScreen(int key) const;
-    // Pushes out the least recently used pages (never `keep`) until `bytes` more fit.
-    bool evictFor(qint64 bytes, bool readAhead, int keep);
+    // Pushes pages out, never `key`, until `bytes` more fit (see the class comment).
+    bool evictFor(qint64 bytes, int key, bool readAhead);
     void drop(std::unordered_map<int, Slot>::iterator it);
 
     mutable std::mutex mMutex;
@@ -70,7 +72,7 @@ private:
     quint64 mGeneration = 0;
     std::list<int> mOrder; // least recently used first
     std::unordered_map<int, Slot> mSlots;
-    std::vector<int> mOnScreen;
+    std::unordered_map<int, int> mRank; // wanted key -> 0 for the most wanted, 1, ...
 };
 
 } // namespace duofolio

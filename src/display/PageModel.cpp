@@ -123,13 +123,13 @@ PageModel::Task PageModel::taskFor(int index) const
 
 QImage PageModel::page(int index)
 {
-    mCache.setOnScreen({ index });
+    mCache.setWanted({ index });
     return fetch(taskFor(index));
 }
 
 PagePictures PageModel::pagesOf(PagePair pair, bool both)
 {
-    mCache.setOnScreen(both ? std::vector<int> { pair.first, pair.second } : std::vector<int> { pair.first });
+    mCache.setWanted(both ? std::vector<int> { pair.first, pair.second } : std::vector<int> { pair.first });
     const Task first = taskFor(pair.first);
     if (!both)
         return { fetch(first), QImage() };
@@ -168,8 +168,10 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
 QImage PageModel::readAndKeep(const Task& task, bool readAhead)
 {
     // Room for a page as large as the largest one so far, before it is read: the kept pages and
-    // the one in hand stay within the budget together.
-    mCache.makeRoom(mLargestPage.load(), readAhead);
+    // the one in hand stay within the budget together. A page read ahead that would find no
+    // room is not read at all.
+    if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead) && readAhead)
+        return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
     const FileStamp stamp = task.archive ? FileStamp() : FileStamp::of(task.name);
     const QImage image = read(task);
@@ -206,26 +208,32 @@ void PageModel::readAround(int selected, PageMode pageMode)
     mLastAround = selected;
     const bool backward = mBackward;
 
+    // The pages wanted, most wanted first: on screen, the next spread, the previous one.
     const int step = pageStepForMode(pageMode);
     const int next = wrapPageIndex(selected, step, +1, count());
     const int previous = wrapPageIndex(selected, step, -1, count());
-    const PagePair onScreen = pairAt(selected, pageMode);
-    std::vector<std::pair<int, ReadAhead::Job>> jobs;
-    for (const int start : backward ? std::array { previous, next } : std::array { next, previous }) {
+    std::vector<int> wanted;
+    for (const int start :
+        backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
         const PagePair pair = pairAt(start, pageMode);
         for (const int index : { pair.first, pair.second }) {
-            if (pageMode == kModeT && index != pair.first)
+            if ((pageMode == kModeT && index != pair.first)
+                || std::find(wanted.begin(), wanted.end(), index) != wanted.end())
                 continue;
-            const bool listed
-                = std::any_of(jobs.begin(), jobs.end(), [&](const auto& j) { return j.first == index; });
-            if (listed || index == onScreen.first || (pageMode != kModeT && index == onScreen.second)
-                || mCache.contains(index))
-                continue;
-            jobs.emplace_back(index, [this, task = taskFor(index)] {
-                if (task.generation == mCache.generation() && !mCache.contains(task.index))
-                    readAndKeep(task, true);
-            });
+            wanted.push_back(index);
         }
+    }
+    mCache.setWanted(wanted);
+    const PagePair shown = pairAt(selected, pageMode);
+    const size_t onScreen = pageMode == kModeT || shown.first == shown.second ? 1 : 2;
+    std::vector<std::pair<int, ReadAhead::Job>> jobs;
+    for (size_t i = onScreen; i < wanted.size(); ++i) {
+        if (mCache.contains(wanted[i]))
+            continue;
+        jobs.emplace_back(wanted[i], [this, task = taskFor(wanted[i])] {
+            if (task.generation == mCache.generation() && !mCache.contains(task.index))
+                readAndKeep(task, true);
+        });
     }
     mReadAhead.want(std::move(jobs));
 }

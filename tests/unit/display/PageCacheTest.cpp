@@ -48,32 +48,35 @@ TEST(PageCache, KeepsWithinItsBudgetPushingOutTheLeastRecentlyUsedFirst)
     EXPECT_EQ(cache.find(3)->image.pixel(0, 0), qRgb(9, 9, 9));
 }
 
-TEST(PageCache, PagesOnScreenGoLastAndNeverMakeWayForAPageReadAhead)
+TEST(PageCache, APageReadAheadMakesWayOnlyAmongPagesWantedLess)
 {
-    PageCache cache(3 * kPage);
+    PageCache cache(4 * kPage);
     const quint64 g = cache.generation();
-    for (int key : { 4, 5, 6 })
+    for (int key : { 9, 4, 5, 6 })
         ASSERT_TRUE(cache.insert(g, key, page(), false));
-    cache.setOnScreen({ 4, 5 });
+    // On screen 4 and 5; then the next spread 6, 7; then the previous one 2, 3.
+    cache.setWanted({ 4, 5, 6, 7, 2, 3 });
 
-    // A page read ahead pushes out the page off screen only.
-    EXPECT_TRUE(cache.insert(g, 7, page(), true));
-    EXPECT_EQ(keysOf(cache), QList<int>({ 4, 5, 7 }));
-    cache.setOnScreen({ 4, 5, 7 });
-    EXPECT_FALSE(cache.insert(g, 8, page(), true)) << "nothing off screen is left to push out";
-    EXPECT_EQ(keysOf(cache), QList<int>({ 4, 5, 7 }));
+    EXPECT_TRUE(cache.insert(g, 7, page(), true)) << "9 is wanted no more";
+    EXPECT_EQ(keysOf(cache), QList<int>({ 4, 5, 6, 7 }));
+    EXPECT_FALSE(cache.makeRoom(kPage, 2, true)) << "the previous spread never pushes out the next";
+    EXPECT_FALSE(cache.insert(g, 2, page(), true));
+    EXPECT_FALSE(cache.insert(g, 8, page(), true)) << "a page not wanted makes no room";
+    EXPECT_EQ(keysOf(cache), QList<int>({ 4, 5, 6, 7 }));
 
-    // A page being shown may push out the others, the least recently used first.
-    cache.setOnScreen({ 8 });
-    EXPECT_TRUE(cache.insert(g, 8, page(), false));
-    EXPECT_EQ(keysOf(cache), QList<int>({ 5, 7, 8 }));
+    // The user went on to 6: the old spread on screen is now the previous one, wanted less.
+    cache.setWanted({ 6, 7, 8, 9, 4, 5 });
+    EXPECT_TRUE(cache.insert(g, 8, page(), true));
+    EXPECT_EQ(keysOf(cache), QList<int>({ 4, 6, 7, 8 })) << "5 was wanted least";
 
-    // Room made before a read follows the same rules.
-    cache.setOnScreen({ 5, 7, 8 });
-    cache.makeRoom(kPage, true);
-    EXPECT_EQ(cache.count(), 3);
-    cache.makeRoom(kPage, false);
-    EXPECT_EQ(keysOf(cache), QList<int>({ 7, 8 }));
+    // A page being shown may push out any other, the least wanted first, those on screen last.
+    cache.setWanted({ 1, 0 });
+    ASSERT_TRUE(cache.find(8).has_value());
+    EXPECT_TRUE(cache.insert(g, 1, page(), false));
+    EXPECT_EQ(keysOf(cache), QList<int>({ 6, 7, 8, 1 })) << "4 was the least recently used";
+    cache.setWanted({ 0, 1, 6, 7, 8 });
+    EXPECT_TRUE(cache.makeRoom(2 * kPage, 0, false));
+    EXPECT_EQ(keysOf(cache), QList<int>({ 6, 1 })) << "8, then 7: the least wanted first";
 }
 
 TEST(PageCache, KeepsNothingTooLargeNothingWithoutABudgetAndNothingOfAnOlderList)
