@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/PageModel.h"
 
+#include "base/Error.h"
 #include "catalogue/MemoryCopy.h"
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
@@ -115,7 +116,9 @@ PageModel::Task PageModel::taskFor(int index) const
     Task task;
     task.index = index;
     task.name = name(index);
-    task.archive = mSource.kind == PageSource::Archive ? mArchive : nullptr;
+    task.fromArchive = mSource.kind == PageSource::Archive;
+    task.archivePath = task.fromArchive ? mSource.path : QString();
+    task.archive = task.fromArchive ? mArchive : nullptr;
     task.tempFolder = mTempFolder;
     task.generation = mCache.generation();
     return task;
@@ -158,7 +161,7 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
     if (!kept)
         return std::nullopt;
     // An archive's pages are checked by the archive's stamp; a folder page by its own file's.
-    if (!task.archive && kept->stamp != FileStamp::of(task.name)) {
+    if (!task.fromArchive && kept->stamp != FileStamp::of(task.name)) {
         mCache.remove(task.index);
         return std::nullopt;
     }
@@ -173,7 +176,7 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead) && readAhead)
         return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
-    const FileStamp stamp = task.archive ? FileStamp() : FileStamp::of(task.name);
+    const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.name);
     const QImage image = read(task);
     const qint64 cost = PageCache::costOf(image);
     qint64 largest = mLargestPage.load();
@@ -184,8 +187,10 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
 
 QImage PageModel::read(const Task& task)
 {
-    if (!task.archive)
+    if (!task.fromArchive)
         return loadPage(task.name);
+    if (!task.archive)
+        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(task.archivePath));
     const int index = task.archive->find(task.name);
     if (const auto copy = MemoryCopy::make(*task.archive, index))
         return loadPage(copy->path(), task.name);

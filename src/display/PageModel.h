@@ -118,7 +118,9 @@ private:
     struct Task {
         int index = -1;
         QString name;
-        std::shared_ptr<const ZipReader> archive;
+        bool fromArchive = false;
+        QString archivePath;
+        std::shared_ptr<const ZipReader> archive; // null when the archive could not be opened
         QString tempFolder;
         quint64 generation = 0;
     };
