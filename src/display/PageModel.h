@@ -52,7 +52,8 @@ public:
         int reads() const { return shownReads + readAheadReads; }
     };
 
-    // The spread on screen and what it was composed of (see ImageViewer), by cache key.
+    // The spread on screen and what it was composed of, by cache key: the same pages composed
+    // the same way again (a resize) give that very spread.
     struct ComposedSpread {
         qint64 right = 0, left = 0;
         int pageMode = 0, habaTaka = 0;
