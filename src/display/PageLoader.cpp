@@ -10,9 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <exception>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace duofolio {
 
@@ -36,12 +33,6 @@ QThreadPool& pagePool()
 void configureImageLoading()
 {
     QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
-#ifdef __GLIBC__
-    // Large blocks come from the heap rather than from mappings of their own (which go back to
-    // the system on free), and up to 1 GiB of free heap top stays mapped.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
 }
 
 QSize boundedPageSize(QSize source)

@@ -13,10 +13,10 @@ namespace duofolio {
 // Every page is loaded within this box, reduced to fit and never enlarged.
 inline constexpr QSize kPageBound { 7680, 4320 };
 
-// Raises the decoders' allocation limit, and has the C library keep large freed blocks for
-// reuse instead of handing them back to the system: every display makes and frees pictures of
-// tens or hundreds of MiB, and fresh memory costs a page fault per 4 KiB on first touch, which
-// took longer than decoding and composing together. Call once at start, before any thread.
+// Raises the decoders' allocation limit. Call once at start, before any thread. (Pages are
+// kept decoded and the shown spread's memory is reused for the next one, so a turn of the page
+// no longer makes and frees pictures of hundreds of MiB: the C library's allocator keeps its
+// own settings, and freed pages go back to the system.)
 void configureImageLoading();
 
 // The size a picture of the given size is loaded at: reduced, keeping its proportions, by the

@@ -97,7 +97,8 @@ void checkSpreadSize(const SpreadGeometry& g)
         throw Error(QStringLiteral("見開き画像が大きすぎます: %1 x %2 ピクセル").arg(g.width).arg(g.height));
 }
 
-QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka)
+QImage composeSpread(
+    const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka, QImage recycled)
 {
     const SpreadGeometry g = spreadGeometry(right.size(), left.size(), pageMode, habaTaka);
     if (g.width <= 0 || g.height <= 0)
@@ -105,7 +106,12 @@ QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode,
     checkSpreadSize(g);
 
     // Not zero-filled here: the pages and the strips cleared below cover every pixel.
-    QImage spread(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+    const bool reusable = recycled.size() == QSize(g.width, g.height)
+        && recycled.format() == QImage::Format_ARGB32_Premultiplied && recycled.isDetached();
+    if (!reusable)
+        recycled = QImage(); // gone before the new one is made
+    QImage spread
+        = reusable ? std::move(recycled) : QImage(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
     if (spread.isNull())
         throw Error(QStringLiteral("見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
                         .arg(g.width)

@@ -39,7 +39,11 @@ void checkSpreadSize(const SpreadGeometry& geometry);
 // Composes the spread as an ARGB32 premultiplied picture: pages aligned at the top, the
 // shorter page's strip left fully transparent, enlarged pages resampled smoothly. Throws
 // duofolio::Error naming the size when the spread is too large for one picture.
-QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka);
+// `recycled` is a picture no longer needed (the spread shown before): when nothing else shares
+// it and it has the spread's size, the spread is drawn into its memory instead of new memory,
+// which the system would first have to fault in page by page.
+QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka,
+    QImage recycled = QImage());
 
 // The largest spread composeSpread makes: 2^28 pixels (1 GiB at 4 bytes a pixel), at most
 // 262144 pixels on a side.

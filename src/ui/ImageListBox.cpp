@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/ImageListBox.h"
 
+#include "display/PageModel.h"
+
 #include <QResizeEvent>
 #include <QStringListModel>
 
@@ -12,7 +14,13 @@ constexpr int kEntryHeight = 19;
 } // namespace
 
 ImageListBox::ImageListBox(QWidget* parent)
+    : ImageListBox(std::make_shared<PageModel>(), parent)
+{
+}
+
+ImageListBox::ImageListBox(std::shared_ptr<PageModel> pages, QWidget* parent)
     : QListView(parent)
+    , mPages(std::move(pages))
     , mModel(new QStringListModel(this))
 {
     setModel(mModel);
@@ -24,19 +32,20 @@ ImageListBox::ImageListBox(QWidget* parent)
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
             const int row = current.isValid() ? current.row() : -1;
-            if (row == mIndex)
+            if (row == mPages->selected())
                 return;
-            mIndex = row;
+            mPages->setSelected(row);
             if (row >= 0)
                 selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
             emit changed();
         });
 }
 
+ImageListBox::~ImageListBox() = default;
+
 void ImageListBox::setItems(const QStringList& items)
 {
-    mItems = items;
-    mIndex = -1;
+    mPages->setNames(items);
     mModel->setStringList(items);
 }
 
@@ -47,29 +56,34 @@ void ImageListBox::clear()
 
 int ImageListBox::count() const
 {
-    return int(mItems.size());
+    return mPages->count();
 }
 
 QString ImageListBox::item(int index) const
 {
-    return mItems.value(index);
+    return mPages->name(index);
+}
+
+const QStringList& ImageListBox::items() const
+{
+    return mPages->names();
 }
 
 int ImageListBox::itemIndex() const
 {
-    return mIndex;
+    return mPages->selected();
 }
 
 void ImageListBox::setItemIndex(int index)
 {
     if (index < 0 || index >= count())
         index = -1;
-    if (index == mIndex)
+    if (index == mPages->selected())
         return;
     if (index < 0) {
         selectionModel()->clear(); // reports the change through currentRowChanged
-        if (mIndex != -1) {
-            mIndex = -1;
+        if (mPages->selected() != -1) {
+            mPages->setSelected(-1);
             emit changed();
         }
         return;

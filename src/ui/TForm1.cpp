@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
+#include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
@@ -25,6 +26,7 @@ using duofolio::guardCall;
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
+    , pages(std::make_shared<duofolio::PageModel>())
 {
     setObjectName("Form1");
     resize(908, 608);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,7 @@ class QToolButton;
 
 namespace duofolio {
 class ImageListBox;
+class PageModel;
 class ImageViewer;
 class TrackBar;
 } // namespace duofolio
@@ -38,6 +40,9 @@ public:
     ~TForm1() override;
 
     duofolio::ViewerState st; // the viewer's working state
+    // The image list's pages: names, source, selection and the decoded pages kept and read
+    // ahead. ListBox1 shows it.
+    std::shared_ptr<duofolio::PageModel> pages;
     QStringList args; // the command-line arguments, program name excluded
 
     // ---- tool bar ----

@@ -144,7 +144,7 @@ void TForm1::buildListPanel()
     auto* listColumn = new QVBoxLayout(pnlLBX);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
-    ListBox1 = named(new duofolio::ImageListBox(pnlLBX), "ListBox1");
+    ListBox1 = named(new duofolio::ImageListBox(pages, pnlLBX), "ListBox1");
     ListBox1->setFocusPolicy(Qt::StrongFocus);
     listColumn->addWidget(ListBox1, 1);
 

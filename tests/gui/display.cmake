@@ -6,3 +6,6 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 duofolio_add_test(gui_display_commands GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/DisplayCommandsTest.cpp
     LIBS duofolio_ui Qt6::Test)
+duofolio_add_test(gui_display_reading GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageReadingTest.cpp
+    LIBS duofolio_ui Qt6::Test)

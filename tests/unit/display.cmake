@@ -7,3 +7,9 @@ duofolio_add_test(unit_display_loader
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageLoaderTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PictureDecoderTest.cpp
     LIBS duofolio_core)
+# The page model: kept pages, reads ahead, the archive reader kept per list.
+duofolio_add_test(unit_display_pages
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageCacheTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/ReadAheadTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/PageModelTest.cpp
+    LIBS duofolio_core)

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The main window's page display: loading the page pair, composing the spread, the status
 // row, the zoom slider, fit, the page mode and arrangement switches, and panning.
-#include "catalogue/TempCopy.h"
-#include "catalogue/ZipReader.h"
 #include "display/PageLoader.h"
+#include "display/PageModel.h"
 #include "display/PageModes.h"
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
@@ -15,27 +14,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <memory>
 
 using namespace duofolio;
 
 namespace {
-
-// Loads both pages of a pair at once (the second on a worker thread, so the list's texts are
-// read here first); a pair of one and the same entry is loaded once.
-PagePictures loadPair(const ImageListBox& list, const PagePair& pair,
-    const std::function<QImage(const QString&)>& load, bool both)
-{
-    const QString first = list.item(pair.first);
-    if (!both)
-        return { load(first), QImage() };
-    if (pair.first == pair.second) {
-        const QImage page = load(first);
-        return { page, page };
-    }
-    const QString second = list.item(pair.second);
-    return loadPagesTogether([&] { return load(first); }, [&] { return load(second); });
-}
 
 // The selected entry's file name in the text box, its whole text as the box's hint.
 void showSelectedName(const ImageListBox& list, QLineEdit& box)
@@ -44,6 +26,13 @@ void showSelectedName(const ImageListBox& list, QLineEdit& box)
     box.setText(fileNamePart(item));
     box.setToolTip(item);
 }
+
+// Runs at the end of a scope, also when it is left by an error.
+template <class F> struct AtExit {
+    F f;
+    ~AtExit() { f(); }
+};
+template <class F> AtExit(F) -> AtExit<F>;
 
 } // namespace
 
@@ -54,10 +43,23 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
-    // The shown spread's memory is free for the new one: a turn of the page then needs room
-    // for the pages and one spread, not two.
-    ImageViewer1->releaseBitmap();
-    bmapZ = composeSpread(bmapR, bmapL, PageMode(st.pageMode), Arrangement(st.habaTaka));
+    PageModel::ComposedSpread made { bmapR.cacheKey(), bmapL.cacheKey(), st.pageMode, st.habaTaka,
+        ImageViewer1->bitmap().cacheKey() };
+    if (made == pages->composedSpread()) {
+        // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
+        bmapZ = ImageViewer1->bitmap();
+    } else {
+        // The shown spread's memory is free for the new one: a turn of the page then needs room
+        // for the pages and one spread, not two, and the new spread reuses the old one's memory
+        // when it has the same size.
+        QImage shown = ImageViewer1->bitmap();
+        ImageViewer1->releaseBitmap();
+        pages->composedSpread() = {};
+        bmapZ
+            = composeSpread(bmapR, bmapL, PageMode(st.pageMode), Arrangement(st.habaTaka), std::move(shown));
+        made.spread = bmapZ.cacheKey();
+        pages->composedSpread() = made;
+    }
     ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
     ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
     if (st.fitOn)
@@ -69,6 +71,8 @@ void TForm1::gazoHyojFromList()
     if (ListBox1->count() == 0 || ListBox1->itemIndex() < 0)
         return;
     st.gazoBan = ListBox1->itemIndex();
+    // After the display, also one that failed: the neighbouring spreads are read ahead.
+    const AtExit readAhead { [this] { pages->readAround(st.gazoBan, PageMode(st.pageMode)); } };
     if (st.filOrZip == kZipArchive)
         myListZipHyoji(st.gazoBan, st.FZFilMei);
     else
@@ -82,39 +86,34 @@ void TForm1::gazoHyojFromList()
 
 void TForm1::myGazoHyoj(int ban)
 {
-    const PagePair pair = pagePair(ban, ListBox1->count(), PageMode(st.pageMode));
+    pages->useFolder(st.folMei);
+    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
     if (st.pageMode == kModeT) {
-        ImageViewer1->setBitmap(loadPage(ListBox1->item(pair.first)));
+        ImageViewer1->setBitmap(pages->page(pair.first));
         ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
         if (st.fitOn)
             ImageViewer1->bestFit();
         return;
     }
-    const PagePictures pages = loadPair(
-        *ListBox1, pair, [](const QString& path) { return loadPage(path); }, true);
+    const PagePictures loaded = pages->pagesOf(pair, true);
     QImage spread;
-    myBitmapZdraw(pages.first, pages.second, spread);
+    myBitmapZdraw(loaded.first, loaded.second, spread);
     lblCaption->setText(st.folMei);
     showSelectedName(*ListBox1, *edFilmei);
-    lblFilSaiz->setText(pictureSizeText(pages.first.size()));
+    lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
 }
 
 void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
 {
-    const PagePair pair = pagePair(ban, ListBox1->count(), PageMode(st.pageMode));
-    ZipReader reader;
-    reader.open(ofilmei);
-    const QString tempFolder = st.places.tempFolder(st.appDir);
-    // Each page is extracted to a copy of its own, decoded, and the copy deleted at once.
-    const auto load = [&](const QString& entry) {
-        const TempCopy copy(reader, entry, tempFolder);
-        return loadPage(copy.path(), entry);
-    };
-    const PagePictures pages = loadPair(*ListBox1, pair, load, st.pageMode != kModeT);
+    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
+    // The list's archive reader, opened again when the archive changed on disk; each entry is
+    // read from it into memory and decoded there.
+    pages->useArchive(ofilmei, st.places.tempFolder(st.appDir));
+    const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
     QImage spread;
-    myBitmapZdraw(pages.first, pages.second, spread);
+    myBitmapZdraw(loaded.first, loaded.second, spread);
     lblCaption->setText(ofilmei);
-    lblFilSaiz->setText(pictureSizeText(pages.first.size()));
+    lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
     showSelectedName(*ListBox1, *edFilmei);
 }
 

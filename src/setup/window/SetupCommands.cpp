@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's message boxes, settings file, start-up and open commands.
 #include "app/AppEntry.h"
+#include "display/PageModel.h"
 #include "platform/Services.h"
 #include "setup/FormPlacement.h"
 #include "setup/IniFile.h"
@@ -30,6 +31,10 @@ namespace {
 const QString kForm = QStringLiteral("form");
 const QString kFilOrZip = QStringLiteral("filOrZip");
 const QString kFZFilMei = QStringLiteral("FZFilMei");
+// The memory for decoded pages, in MiB; read only (missing: sized from the machine's memory).
+const QString kCache = QStringLiteral("cache");
+const QString kBudgetMiB = QStringLiteral("budgetMiB");
+constexpr int kAutomaticBudget = -1;
 
 QString programPath(const TForm1& form)
 {
@@ -109,6 +114,8 @@ void TForm1::iniYomu()
     const int width = ini.readInteger(kForm, "width", 800);
     move(left, top);
     resize(width, height);
+    pages->cache().setBudget(
+        duofolio::PageModel::cacheBudgetFor(ini.readInteger(kCache, kBudgetMiB, kAutomaticBudget)));
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
     st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
     if (!st.FZFilMei.isEmpty()) {

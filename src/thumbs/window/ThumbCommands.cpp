@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The thumbnail strip: its ten controls, the reset for a new list, the click, showing and
 // hiding, the draw pass and paging.
+#include "base/Error.h"
 #include "catalogue/ZipReader.h"
+#include "display/PageModel.h"
 #include "platform/Services.h"
 #include "thumbs/ThumbPaging.h"
 #include "thumbs/ThumbPass.h"
@@ -126,6 +128,16 @@ void TForm1::ThumHyoj()
 void TForm1::ThumDraw(int ist)
 {
     clearThumbnails(thumImages);
+    // The list's own archive reader, kept open for its pages; when it cannot be opened, each
+    // load tries on its own and its slot stays clear, as a thumbnail that fails does.
+    std::shared_ptr<const duofolio::ZipReader> kept;
+    if (st.filOrZip == duofolio::kZipArchive) {
+        try {
+            pages->useArchive(st.FZFilMei, st.places.tempFolder(st.appDir));
+            kept = pages->archiveReader();
+        } catch (const duofolio::Error&) {
+        }
+    }
     // The list is read here, on the UI thread; the workers get plain paths and names.
     std::vector<duofolio::ThumbPass::SlotLoad> loads(ThumbPaging::kSlots);
     for (int slot = 0; slot < ThumbPaging::kSlots; ++slot) {
@@ -135,7 +147,9 @@ void TForm1::ThumDraw(int ist)
         const QString item = ListBox1->item(n);
         if (st.filOrZip == duofolio::kZipArchive) {
             // The entry is read straight from the archive, so no copy is left in the temp folder.
-            loads[size_t(slot)] = [archive = st.FZFilMei, item] {
+            loads[size_t(slot)] = [archive = st.FZFilMei, kept, item] {
+                if (kept)
+                    return duofolio::ThumbnailLoader::fromBytes(kept->readAll(item), item);
                 duofolio::ZipReader reader;
                 reader.open(archive);
                 return duofolio::ThumbnailLoader::fromBytes(reader.readAll(item), item);

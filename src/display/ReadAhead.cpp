@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "display/ReadAhead.h"
+
+#include <QThread>
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace duofolio {
+
+namespace {
+
+// QThread's priorities change nothing for Linux's normal scheduling class, where every thread
+// has the same static priority; a thread's nice value is what the scheduler weighs.
+void lowerThisThread()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+}
+
+} // namespace
+
+struct ReadAhead::Record {
+    enum State { Held, Queued, Running };
+    int key = 0;
+    Job job;
+    State state = Held;
+    bool dropped = false;
+};
+
+ReadAhead::ReadAhead(int threads)
+{
+    mPool.setMaxThreadCount(std::max(1, threads));
+    mPool.setThreadPriority(QThread::LowPriority);
+}
+
+ReadAhead::~ReadAhead()
+{
+    dropAll();
+    mPool.waitForDone();
+}
+
+int ReadAhead::defaultThreads()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+}
+
+void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
+{
+    std::lock_guard lock(mMutex);
+    // The records in the order of the wish, then the running ones no longer wished for.
+    std::vector<std::shared_ptr<Record>> records;
+    for (auto& [key, job] : jobs) {
+        const auto known = std::find_if(
+            mRecords.begin(), mRecords.end(), [key = key](const auto& r) { return r->key == key; });
+        if (known != mRecords.end()) {
+            records.push_back(*known);
+            mRecords.erase(known);
+        } else if (job) {
+            auto record = std::make_shared<Record>();
+            record->key = key;
+            record->job = std::move(job);
+            records.push_back(record);
+            if (!mHeld)
+                submit(record);
+        }
+    }
+    for (const auto& record : mRecords)
+        if (!dropLocked(record))
+            records.push_back(record);
+    mRecords = std::move(records);
+}
+
+void ReadAhead::dropAll()
+{
+    std::lock_guard lock(mMutex);
+    std::erase_if(mRecords, [this](const auto& record) { return dropLocked(record); });
+}
+
+bool ReadAhead::settle(int key)
+{
+    std::unique_lock lock(mMutex);
+    const auto it
+        = std::find_if(mRecords.begin(), mRecords.end(), [key](const auto& r) { return r->key == key; });
+    if (it == mRecords.end())
+        return false;
+    const std::shared_ptr<Record> record = *it;
+    if (dropLocked(record)) {
+        mRecords.erase(it);
+        return false;
+    }
+    mDone.wait(lock, [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); });
+    return true;
+}
+
+void ReadAhead::waitIdle()
+{
+    std::unique_lock lock(mMutex);
+    mDone.wait(lock, [this] {
+        return std::none_of(
+            mRecords.begin(), mRecords.end(), [](const auto& r) { return r->state != Record::Held; });
+    });
+}
+
+void ReadAhead::setHeld(bool held)
+{
+    std::lock_guard lock(mMutex);
+    mHeld = held;
+    if (!held)
+        for (const auto& record : mRecords)
+            if (record->state == Record::Held)
+                submit(record);
+}
+
+std::vector<int> ReadAhead::pending() const
+{
+    std::lock_guard lock(mMutex);
+    std::vector<int> keys;
+    for (const auto& record : mRecords)
+        keys.push_back(record->key);
+    return keys;
+}
+
+void ReadAhead::submit(const std::shared_ptr<Record>& record)
+{
+    record->state = Record::Queued;
+    mPool.start([this, record] { run(record); });
+}
+
+void ReadAhead::run(const std::shared_ptr<Record>& record)
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (record->dropped)
+            return;
+        record->state = Record::Running;
+    }
+    lowerThisThread();
+    try {
+        record->job();
+    } catch (...) {
+        // A page read ahead that fails is not kept; showing it reports the failure.
+    }
+    std::lock_guard lock(mMutex);
+    record->job = nullptr;
+    std::erase(mRecords, record);
+    mDone.notify_all();
+}
+
+bool ReadAhead::dropLocked(const std::shared_ptr<Record>& record)
+{
+    if (record->state == Record::Running)
+        return false;
+    record->dropped = true;
+    record->job = nullptr;
+    return true;
+}
+
+} // namespace duofolio

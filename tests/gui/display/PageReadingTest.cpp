@@ -1,0 +1,411 @@
+// SPDX-License-Identifier: MIT
+// Reading a book as a user does, watching what the viewer reads from disk: pages kept decoded
+// and read ahead, a resize and the mode switches from memory, the archive reader kept open.
+#include "base/Error.h"
+#include "catalogue/TempCopy.h"
+#include "display/PageLoader.h"
+#include "display/PageModel.h"
+#include "display/StatusText.h"
+#include "display/window/ImageViewer.h"
+#include "support/FakeServices.h"
+#include "support/TestSupport.h"
+#include "ui/ImageListBox.h"
+#include "ui/TForm1.h"
+#include "ui/TrackBar.h"
+#include "support/ZipTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <algorithm>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace duofolio;
+using duofolio::test::ScratchDir;
+
+namespace {
+
+enum class Source { Folder, Zip };
+
+std::string nameOf(const testing::TestParamInfo<Source>& info)
+{
+    return info.param == Source::Zip ? "Zip" : "Folder";
+}
+
+QRgb colourOf(int i)
+{
+    return QColor::fromHsv((i * 36) % 360, 255, 255).rgb();
+}
+
+// Answers the open dialog with the next scripted path.
+class ScriptedOpen : public FileDialogService {
+public:
+    ScriptedOpen() { Services::setFileDialog(this); }
+    ~ScriptedOpen() override { Services::setFileDialog(nullptr); }
+    Answer openFile(const Request& request) override
+    {
+        return { answers.isEmpty() ? QString() : answers.takeFirst(), request.filterIndex };
+    }
+    Answer saveFile(const Request&) override { return {}; }
+    QString pickFolder(const QString&, const QString&) override { return {}; }
+    QStringList answers;
+};
+
+class PageReading : public testing::TestWithParam<Source> {
+protected:
+    static constexpr int kPages = 10;
+    static constexpr QSize kPageSize { 600, 800 }; // larger than the view: fit reduces it
+
+    void SetUp() override
+    {
+        for (int i = 0; i < kPages; ++i)
+            writePage(i, colourOf(i));
+        zipBook();
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    QString pagePath(int i) const { return dir.file(QStringLiteral("book/p%1.png").arg(i)); }
+    void writePage(int i, QRgb colour, QSize size = kPageSize)
+    {
+        test::writeImage(pagePath(i), size.width(), size.height(), QColor(colour));
+    }
+    // The book as zip (Info-ZIP) writes it: entries book/p0.png ... in page order.
+    void zipBook(const QStringList& options = {})
+    {
+        QFile::remove(dir.file("book.zip"));
+        QStringList args = options;
+        args << "-q"
+             << "book.zip";
+        for (int i = 0; i < kPages; ++i)
+            args << QStringLiteral("book/p%1.png").arg(i);
+        ASSERT_EQ(test::runTool("zip", args, dir.path()), 0);
+    }
+
+    // The window as start-up leaves it, shown and active; settings from `ini` when given.
+    void start(const QByteArray& ini = {})
+    {
+        if (!ini.isEmpty())
+            test::writeBytes(dir.file("app/duofolio.ini"), ini);
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->exePath = dir.file("app/duofolio");
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The book, from its folder (opened with the O key and the open dialog, as the user does)
+    // or from its archive, showing the first spread.
+    void openBook(Source source, const QStringList& zipNames = {})
+    {
+        if (source == Source::Folder) {
+            files.answers = { pagePath(0) };
+            typeKey(Qt::Key_O, "o");
+        } else {
+            QStringList names = zipNames;
+            if (names.isEmpty())
+                for (int i = 0; i < kPages; ++i)
+                    names << QStringLiteral("book/p%1.png").arg(i);
+            // As the archive's open leaves it: the list of its image entries, the first selected.
+            form->st.filOrZip = kZipArchive;
+            form->st.FZFilMei = dir.file("book.zip");
+            form->st.folMei = dir.path();
+            form->ListBox1->setItems(names);
+            form->tbrPage->setMax(int(names.size()) - 1);
+            form->ListBox1->setItemIndex(0);
+        }
+        ASSERT_EQ(form->lblGazoban->text(), "1枚目");
+    }
+
+    void typeKey(int key, const QString& text = {})
+    {
+        QTest::sendKeyEvent(QTest::Click, form->windowHandle(), Qt::Key(key), text, Qt::NoModifier);
+        QCoreApplication::processEvents(); // the window lays out what the key showed or hid
+    }
+
+    PageModel& pages() { return *form->pages; }
+    void settle() { pages().readAhead().waitIdle(); }
+
+    // The spread shows page `left` at the left edge and page `right` beside it.
+    void expectSpread(int left, int right)
+    {
+        const QImage& shown = form->ImageViewer1->bitmap();
+        ASSERT_EQ(shown.size(), QSize(2 * kPageSize.width(), kPageSize.height()));
+        EXPECT_EQ(shown.pixel(1, 1), colourOf(left));
+        EXPECT_EQ(shown.pixel(kPageSize.width() + 1, 1), colourOf(right));
+    }
+
+    ScratchDir dir;
+    test::FakeDialogs dialogs;
+    ScriptedOpen files;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST_P(PageReading, ATurnAfterTheReadAheadReadsNoFile)
+{
+    start();
+    openBook(GetParam());
+    EXPECT_EQ(pages().counts().shownReads, 2);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        settle();
+        const PageModel::Counts before = pages().counts();
+        typeKey(Qt::Key_Right);
+        EXPECT_EQ(form->lblGazoban->text(), pageNumberText(2 * (turn + 1)));
+        expectSpread(2 * turn + 3, 2 * turn + 2); // mode R: the selected page on the right
+        EXPECT_EQ(pages().counts().shownReads, before.shownReads) << "both pages were read ahead";
+    }
+    settle();
+    const int reads = pages().counts().reads();
+    typeKey(Qt::Key_Left); // back: the previous spread is kept as well
+    expectSpread(5, 4);
+    settle();
+    EXPECT_EQ(pages().counts().reads(), reads);
+    EXPECT_EQ(pages().counts().archiveOpens, GetParam() == Source::Zip ? 1 : 0)
+        << "one archive reader for the list";
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesReadNoFile)
+{
+    start();
+    openBook(GetParam());
+    typeKey(Qt::Key_N, "n"); // fit on: every display fits the picture to the window
+    settle();
+    const PageModel::Counts before = pages().counts();
+    const float scale = form->ImageViewer1->bitmapScale();
+    form->resize(form->width() - 300, form->height() - 200);
+    QCoreApplication::processEvents();
+    EXPECT_NE(form->ImageViewer1->bitmapScale(), scale) << "the resize displayed and refitted the spread";
+    EXPECT_EQ(form->lblBairitu->text(), zoomLabelText(form->ImageViewer1->bitmapScale()));
+
+    const struct {
+        int key;
+        const char* text;
+        int left, right; // page indexes; right -1 for a single page
+    } steps[] = {
+        { Qt::Key_M, "m", 1, 0 }, // the strip, shown and hidden
+        { Qt::Key_M, "m", 1, 0 }, { Qt::Key_V, "v", 1, 0 }, // the list, hidden and shown
+        { Qt::Key_V, "v", 1, 0 }, { Qt::Key_R, "r", 0, 1 }, // L
+        { Qt::Key_W, "w", 0, 1 }, // H
+        { Qt::Key_H, "h", 0, 1 }, // W
+        { Qt::Key_L, "l", 0, -1 }, // T
+        { Qt::Key_T, "t", 1, 0 }, // R
+        { Qt::Key_N, "n", 1, 0 }, // fit off
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        typeKey(step.key, QString::fromLatin1(step.text));
+        const QImage& shown = form->ImageViewer1->bitmap();
+        EXPECT_EQ(shown.pixel(1, 1), colourOf(step.left));
+        if (step.right >= 0)
+            EXPECT_EQ(shown.pixel(kPageSize.width() + 1, 1), colourOf(step.right));
+        else
+            EXPECT_EQ(shown.size(), kPageSize);
+    }
+    settle();
+    EXPECT_EQ(pages().counts().reads(), before.reads()) << "no page was read or decoded again";
+    EXPECT_EQ(pages().counts().archiveOpens, before.archiveOpens);
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_P(PageReading, AJumpElsewhereDropsTheReadAhead)
+{
+    start();
+    pages().readAhead().setHeld(true); // the reads ahead wait, so the test sees what is queued
+    openBook(GetParam());
+    // Mode R at page 1: the next spread (3, 4) and the previous one, 10 and 1 (1 on screen).
+    EXPECT_EQ(pages().readAhead().pending(), std::vector<int>({ 2, 3, 9 }));
+
+    typeKey(Qt::Key_PageDown); // to the last page, which pairs with the first
+    EXPECT_EQ(form->lblGazoban->text(), "10枚目");
+    expectSpread(0, 9);
+    EXPECT_EQ(pages().readAhead().pending(), std::vector<int>({ 7, 8 }))
+        << "2 and 3 dropped; 9 read for the display; 0 and 1 kept";
+    pages().readAhead().setHeld(false);
+    settle();
+    EXPECT_EQ(pages().counts().readAheadReads, 2);
+    EXPECT_FALSE(pages().cache().contains(2));
+    EXPECT_FALSE(pages().cache().contains(3));
+    EXPECT_TRUE(pages().cache().contains(7));
+    EXPECT_TRUE(pages().cache().contains(8));
+}
+
+TEST_P(PageReading, ADamagedPageReadAheadIsReportedWhenShownAsBefore)
+{
+    test::writeBytes(dir.file("book/broken.png"), "not a picture");
+    QStringList options;
+    if (GetParam() == Source::Zip) {
+        // The archive also holds book/broken.png; its p3.png has one byte of its data changed.
+        ASSERT_EQ(test::runTool("zip", { "-q", "-0", "book.zip", "book/broken.png" }, dir.path()), 0);
+        QFile file(dir.file("book.zip"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype local = test::localHeaderAt(bytes, "book/p3.png");
+        ASSERT_GE(local, 0);
+        const qsizetype data = local + 30 + test::get16(bytes, local + 26) + test::get16(bytes, local + 28);
+        bytes[data + 40] = char(bytes[data + 40] ^ 0x55);
+        file.seek(0);
+        file.write(bytes);
+    }
+    // What showing a page reports when it is read from scratch (an archive's entry through a
+    // copy on disk).
+    const auto freshError = [&](int index, const QString& entry) {
+        try {
+            if (GetParam() == Source::Folder) {
+                loadPage(entry);
+            } else {
+                const TempCopy copy(dir.file("book.zip"), entry, dir.file("fresh"));
+                loadPage(copy.path(), entry);
+            }
+        } catch (const Error& e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "page " << index << " loads";
+        return QString();
+    };
+
+    start();
+    const bool zip = GetParam() == Source::Zip;
+    const QStringList names = zip ? QStringList { "book/p0.png", "book/p1.png", "book/broken.png",
+        "book/p3.png", "book/p4.png", "book/p5.png" }
+                                  : QStringList {};
+    if (zip) {
+        openBook(Source::Zip, names);
+    } else {
+        files.answers = { pagePath(0) };
+        typeKey(Qt::Key_O, "o");
+        // The folder holds broken.png first in name order; the list starts there.
+        ASSERT_EQ(form->ListBox1->item(0), dir.file("book/broken.png"));
+        dialogs.boxes.clear();
+        typeKey(Qt::Key_Right); // pages 3 and 4: p1.png and p2.png
+    }
+    const int damaged = zip ? 2 : 0; // the pair after the one shown holds a damaged page
+    const QString entry = zip ? names[damaged] : dir.file("book/broken.png");
+    const QStringList expected = zip
+        ? QStringList { freshError(damaged, entry), freshError(3, "book/p3.png") }
+        : QStringList { freshError(0, entry) };
+
+    settle(); // the damaged pages were read ahead, failed, and were not kept
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << "a page read ahead reports nothing";
+    EXPECT_FALSE(pages().cache().contains(damaged));
+
+    const qint64 shownKey = form->ImageViewer1->bitmap().cacheKey();
+    const QString label = form->lblGazoban->text();
+    typeKey(zip ? Qt::Key_Right : Qt::Key_Left); // to the pair holding the damaged page
+    ASSERT_EQ(dialogs.boxes.size(), 1);
+    EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+    EXPECT_EQ(dialogs.boxes[0].text.toStdString(), expected[0].toStdString());
+    EXPECT_EQ(form->st.gazoBan, damaged);
+    EXPECT_EQ(form->ImageViewer1->bitmap().cacheKey(), shownKey) << "the viewer keeps its picture";
+    EXPECT_EQ(form->lblGazoban->text(), label);
+
+    if (zip) {
+        // Mode T shows page 4 alone: its damaged data is reported too.
+        typeKey(Qt::Key_R, "r");
+        typeKey(Qt::Key_L, "l");
+        dialogs.boxes.clear();
+        typeKey(Qt::Key_Right);
+        ASSERT_EQ(dialogs.boxes.size(), 1);
+        EXPECT_EQ(dialogs.boxes[0].text.toStdString(), expected[1].toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PageReading, testing::Values(Source::Folder, Source::Zip), nameOf);
+
+TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)
+{
+    for (int i = 0; i < 3; ++i)
+        test::writeImage(dir.file(QStringLiteral("other/q%1.png").arg(i)), 50, 70, QColor(qRgb(7, 7, i)));
+    start();
+    openBook(Source::Zip);
+    settle();
+    EXPECT_EQ(pages().cache().count(), 2 + 3); // the spread on screen, the next one, page 10
+
+    pages().readAhead().setHeld(true);
+    files.answers = { dir.file("other/q0.png") };
+    typeKey(Qt::Key_O, "o");
+    EXPECT_EQ(form->ListBox1->count(), 3);
+    EXPECT_EQ(form->ImageViewer1->bitmap().pixel(1, 1), qRgb(7, 7, 1));
+    QList<int> kept = pages().cache().keys();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, QList<int>({ 0, 1 })) << "only the new list's first spread";
+    EXPECT_EQ(pages().source().kind, PageSource::Folder);
+    EXPECT_EQ(pages().readAhead().pending(), std::vector<int>({ 2 }));
+    pages().readAhead().setHeld(false);
+}
+
+TEST_F(PageReading, AnArchiveRewrittenOnDiskIsOpenedAgain)
+{
+    start();
+    openBook(Source::Zip);
+    typeKey(Qt::Key_Right);
+    settle();
+    EXPECT_EQ(pages().counts().archiveOpens, 1);
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } rows[] = {
+        { "rewritten with a new first page",
+            [&] {
+                writePage(0, qRgb(200, 100, 50));
+                writePage(1, qRgb(50, 100, 200));
+                zipBook();
+            } },
+        { "the same size, a later time",
+            [&] {
+                const QByteArray path = QFile::encodeName(dir.file("book.zip"));
+                struct stat st;
+                ASSERT_EQ(::stat(path.constData(), &st), 0);
+                const struct timespec times[2]
+                    = { st.st_atim, { st.st_mtim.tv_sec + 5, st.st_mtim.tv_nsec } };
+                ASSERT_EQ(utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            } },
+    };
+    int opens = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply();
+        typeKey(Qt::Key_Left); // back to the first spread
+        EXPECT_EQ(pages().counts().archiveOpens, ++opens);
+        EXPECT_EQ(form->ImageViewer1->bitmap().pixel(1, 1), qRgb(50, 100, 200)) << "the new pages are shown";
+        typeKey(Qt::Key_Right);
+        EXPECT_EQ(pages().counts().archiveOpens, opens);
+        settle();
+    }
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
+TEST_F(PageReading, TheSettingsFileBoundsTheKeptPages)
+{
+    // Pages of 600 x 800 hold 1.9 MB each: a budget of 4 MiB keeps two of them.
+    start("[cache]\nbudgetMiB=4\n");
+    constexpr qint64 kBudget = 4 << 20;
+    ASSERT_EQ(pages().cache().budget(), kBudget);
+    openBook(Source::Folder);
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(turn);
+        typeKey(Qt::Key_Right);
+        settle();
+        EXPECT_LE(pages().cache().bytes(), kBudget);
+        QList<int> kept = pages().cache().keys();
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, QList<int>({ 2 * turn, 2 * turn + 1 }))
+            << "the spread on screen stays; the pages read ahead find no room and are not kept";
+    }
+    const int reads = pages().counts().shownReads;
+    typeKey(Qt::Key_PageUp); // back to the first page: pushed out long ago
+    EXPECT_EQ(pages().counts().shownReads, reads + 2);
+    EXPECT_EQ(form->ImageViewer1->bitmap().pixel(1, 1), colourOf(1));
+}

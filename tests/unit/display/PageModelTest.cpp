@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: MIT
+#include "display/PageModel.h"
+
+#include "base/Error.h"
+#include "catalogue/TempCopy.h"
+#include "catalogue/ZipReader.h"
+#include "support/TestSupport.h"
+#include "support/ZipTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace duofolio;
+using duofolio::test::ScratchDir;
+
+namespace {
+
+QRgb colourOf(int i)
+{
+    return QColor::fromHsv((i * 36) % 360, 255, 255).rgb();
+}
+
+// The message a failure throws, or an empty text.
+template <class F> QString errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+class PageModelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        configureImageLoading();
+        for (int i = 0; i < 10; ++i)
+            writePage(i, colourOf(i));
+    }
+
+    QString pagePath(int i) const { return dir.file(QStringLiteral("book/p%1.png").arg(i)); }
+    void writePage(int i, QRgb colour, QSize size = QSize(30, 40))
+    {
+        test::writeImage(pagePath(i), size.width(), size.height(), QColor(colour));
+    }
+    QStringList folderNames(int n) const
+    {
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names << pagePath(i);
+        return names;
+    }
+
+    // An archive written by zip (Info-ZIP) of the book folder's files, named book/<file>.
+    QString zipBook(const QStringList& files, const QStringList& options = {})
+    {
+        QFile::remove(dir.file("book.zip"));
+        QStringList args = options;
+        args << "-q"
+             << "book.zip";
+        for (const QString& f : files)
+            args << "book/" + f;
+        EXPECT_EQ(test::runTool("zip", args, dir.path()), 0);
+        return dir.file("book.zip");
+    }
+    QString temp() const { return dir.file("app/temp"); }
+
+    ScratchDir dir;
+    PageModel model;
+};
+
+} // namespace
+
+TEST_F(PageModelTest, AnArchiveListReadsThroughOneReaderInMemoryAndReopensItWhenTheArchiveChanges)
+{
+    const QString zip = zipBook({ "p0.png", "p1.png", "p2.png" });
+    model.setNames({ "book/p0.png", "book/p1.png", "book/p2.png" });
+    for (int i = 0; i < 3; ++i) {
+        model.useArchive(zip, temp());
+        EXPECT_EQ(model.page(i).pixel(1, 1), colourOf(i));
+    }
+    EXPECT_EQ(model.counts().archiveOpens, 1);
+    EXPECT_EQ(model.counts().shownReads, 3);
+    EXPECT_EQ(model.source().kind, PageSource::Archive);
+    EXPECT_EQ(model.source().path, zip);
+    EXPECT_FALSE(QFileInfo::exists(temp())) << "pages are read in memory: no copy is written";
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        QRgb page0;
+    } rows[] = {
+        { "rewritten with another first page",
+            [&] {
+                writePage(0, qRgb(10, 20, 30), QSize(31, 40));
+                zipBook({ "p0.png", "p1.png", "p2.png" });
+            },
+            qRgb(10, 20, 30) },
+        { "the same size, a later time",
+            [&] {
+                struct stat st;
+                ASSERT_EQ(::stat(QFile::encodeName(zip).constData(), &st), 0);
+                const struct timespec times[2]
+                    = { st.st_atim, { st.st_mtim.tv_sec + 5, st.st_mtim.tv_nsec } };
+                ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(zip).constData(), times, 0), 0);
+            },
+            qRgb(10, 20, 30) },
+    };
+    int opens = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply();
+        const int reads = model.counts().shownReads;
+        model.useArchive(zip, temp());
+        EXPECT_EQ(model.counts().archiveOpens, ++opens);
+        EXPECT_EQ(model.page(0).pixel(1, 1), row.page0);
+        EXPECT_EQ(model.counts().shownReads, reads + 1) << "the pages of the old archive are dropped";
+        model.useArchive(zip, temp());
+        EXPECT_EQ(model.counts().archiveOpens, opens) << "unchanged: the reader stays open";
+    }
+
+    // An archive that has gone fails as a fresh open would.
+    QFile::remove(zip);
+    ZipReader fresh;
+    const QString expected = errorOf([&] { fresh.open(zip); });
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(errorOf([&] { model.useArchive(zip, temp()); }), expected);
+    EXPECT_EQ(model.cache().count(), 0);
+}
+
+TEST_F(PageModelTest, AFolderPageChangedOnDiskIsReadAgain)
+{
+    model.setNames(folderNames(3));
+    model.useFolder(dir.file("book"));
+    EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
+    EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
+    EXPECT_EQ(model.counts().shownReads, 1);
+
+    writePage(0, qRgb(1, 2, 3), QSize(33, 40));
+    EXPECT_EQ(model.page(0).pixel(1, 1), qRgb(1, 2, 3));
+    EXPECT_EQ(model.counts().shownReads, 2);
+
+    QFile::remove(pagePath(0));
+    EXPECT_EQ(errorOf([&] { model.page(0); }), errorOf([&] { loadPage(pagePath(0)); }));
+}
+
+TEST_F(PageModelTest, ADamagedPageReadAheadIsNotKeptAndFailsWhenShownAsAFreshReadWould)
+{
+    test::writeBytes(dir.file("book/broken.png"), "not a picture");
+    // p5.png stored, then one byte of its picture data changed: its CRC no longer matches.
+    QByteArray bytes;
+    {
+        zipBook({ "p0.png", "p1.png", "broken.png", "p5.png" }, { "-0" });
+        QFile file(dir.file("book.zip"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const qsizetype local = test::localHeaderAt(bytes, "book/p5.png");
+    ASSERT_GE(local, 0);
+    const qsizetype data = local + 30 + test::get16(bytes, local + 26) + test::get16(bytes, local + 28);
+    bytes[data + 20] = char(bytes[data + 20] ^ 0x55);
+    test::writeBytes(dir.file("crc.zip"), bytes);
+
+    // What showing the page reports when it is read from scratch, through a copy on disk.
+    const auto freshZipError = [&](const QString& zip, const QString& entry) {
+        return errorOf([&] {
+            const TempCopy copy(zip, entry, dir.file("fresh"));
+            loadPage(copy.path(), entry);
+        });
+    };
+    const struct {
+        const char* name;
+        bool zip;
+        QString archive;
+        QStringList names;
+        QString expected;
+    } rows[] = {
+        { "folder, not a picture", false, {}, { pagePath(0), pagePath(1), dir.file("book/broken.png") },
+            errorOf([&] { loadPage(dir.file("book/broken.png")); }) },
+        { "zip, not a picture", true, dir.file("crc.zip"),
+            { "book/p0.png", "book/p1.png", "book/broken.png" },
+            freshZipError(dir.file("crc.zip"), "book/broken.png") },
+        { "zip, damaged data", true, dir.file("crc.zip"), { "book/p0.png", "book/p1.png", "book/p5.png" },
+            freshZipError(dir.file("crc.zip"), "book/p5.png") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.expected.isEmpty());
+        model.setNames(row.names);
+        if (row.zip)
+            model.useArchive(row.archive, temp());
+        else
+            model.useFolder(dir.file("book"));
+        const PagePictures shown = model.pagesOf(model.pairAt(0, kModeT), false);
+        EXPECT_EQ(shown.first.pixel(1, 1), colourOf(0));
+        const int before = model.counts().readAheadReads;
+        model.readAround(0, kModeT); // the next page (1) and the previous one (2, the damaged one)
+        model.readAhead().waitIdle();
+        EXPECT_EQ(model.counts().readAheadReads, before + 2);
+        EXPECT_TRUE(model.cache().contains(1));
+        EXPECT_FALSE(model.cache().contains(2)) << "a page that failed is not kept";
+        EXPECT_EQ(errorOf([&] { model.page(2); }), row.expected);
+        EXPECT_EQ(errorOf([&] { model.pagesOf(model.pairAt(1, kModeR), true); }), row.expected)
+            << "a pair holding it fails the same way";
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp()));
+}
+
+TEST_F(PageModelTest, ReadsAheadTheNextSpreadInTheReadingDirectionAndThePreviousOne)
+{
+    model.setNames(folderNames(10));
+    model.useFolder(dir.file("book"));
+    model.readAhead().setHeld(true);
+    const struct {
+        int selected;
+        PageMode mode;
+        std::vector<int> queued; // most wanted first
+    } rows[] = {
+        { 4, kModeR, { 6, 7, 2, 3 } }, { 2, kModeR, { 0, 1, 4, 5 } }, // went back: the previous spread first
+        { 4, kModeR, { 6, 7, 2, 3 } }, { 4, kModeL, { 7, 6, 3, 2 } }, // in mode L the pair is exchanged
+        { 9, kModeR, { 1, 7, 8 } }, // 9 pairs with 0; past the end lands on 0, on screen already
+        { 0, kModeT, { 1, 9 } }, // 9 to 0 is one step forward
+        { 0, kModeR, { 2, 3, 9 } }, // back from 0 lands on 9, which pairs with 0
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "page " << row.selected << " mode " << row.mode);
+        model.readAround(row.selected, row.mode);
+        EXPECT_EQ(model.readAhead().pending(), row.queued);
+    }
+    model.readAhead().setHeld(false);
+    model.readAhead().waitIdle();
+    EXPECT_EQ(model.counts().readAheadReads, 3);
+    EXPECT_EQ(model.counts().shownReads, 0);
+    for (int i : { 2, 3, 9 })
+        EXPECT_TRUE(model.cache().contains(i)) << i;
+    EXPECT_EQ(model.page(9).pixel(1, 1), colourOf(9));
+    EXPECT_EQ(model.counts().shownReads, 0) << "a page read ahead is shown from memory";
+
+    model.readAround(2, kModeR); // on screen 2 and 3, kept: only 4, 5 and 0, 1 are read
+    model.readAhead().waitIdle();
+    EXPECT_EQ(model.counts().readAheadReads, 7);
+}
+
+TEST_F(PageModelTest, ANewListDropsTheKeptPagesTheReadsAheadAndTheArchiveReader)
+{
+    const QString zip = zipBook({ "p0.png", "p1.png", "p2.png", "p3.png" });
+    model.setNames({ "book/p0.png", "book/p1.png", "book/p2.png", "book/p3.png" });
+    model.setSelected(0);
+    model.useArchive(zip, temp());
+    model.pagesOf(model.pair(kModeR), true);
+    model.readAhead().setHeld(true);
+    model.readAround(0, kModeR);
+    ASSERT_EQ(model.cache().count(), 2);
+    ASSERT_FALSE(model.readAhead().pending().empty());
+
+    model.setNames({ "book/p3.png" });
+    EXPECT_EQ(model.selected(), -1);
+    EXPECT_EQ(model.cache().count(), 0);
+    EXPECT_TRUE(model.readAhead().pending().empty());
+    model.readAhead().setHeld(false);
+    model.useArchive(zip, temp());
+    EXPECT_EQ(model.counts().archiveOpens, 2) << "one reader per list";
+    EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(3));
+}
+
+TEST(PageModelBudget, ComesFromTheSettingOrTheMachinesMemory)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const qint64 automatic = PageModel::defaultCacheBudget();
+    EXPECT_GE(automatic, 64 * kMiB);
+    EXPECT_LE(automatic, 1024 * kMiB);
+    EXPECT_EQ(PageModel::cacheBudgetFor(-1), automatic);
+    EXPECT_EQ(PageModel::cacheBudgetFor(0), 0);
+    EXPECT_EQ(PageModel::cacheBudgetFor(300), 300 * kMiB);
+    EXPECT_EQ(PageModel().cache().budget(), automatic);
+}

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "display/ReadAhead.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace duofolio;
+
+namespace {
+
+// Jobs that note which keys ran, and at what nice value.
+struct Ran {
+    std::mutex mutex;
+    std::set<int> keys;
+    std::vector<int> niceness;
+
+    ReadAhead::Job job(int key)
+    {
+        return [this, key] {
+            errno = 0;
+            const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
+            std::lock_guard lock(mutex);
+            keys.insert(key);
+            niceness.push_back(nice);
+        };
+    }
+    std::vector<std::pair<int, ReadAhead::Job>> jobs(std::initializer_list<int> keys)
+    {
+        std::vector<std::pair<int, ReadAhead::Job>> list;
+        for (int key : keys)
+            list.emplace_back(key, job(key));
+        return list;
+    }
+};
+
+} // namespace
+
+TEST(ReadAhead, ANewWishDropsTheQueuedJobsItNoLongerNames)
+{
+    Ran ran;
+    ReadAhead readAhead(2);
+    readAhead.setHeld(true);
+    readAhead.want(ran.jobs({ 2, 3, 9, 8 }));
+    EXPECT_EQ(readAhead.pending(), std::vector<int>({ 2, 3, 9, 8 }));
+
+    readAhead.want(ran.jobs({ 8, 7, 6 })); // a jump elsewhere: 8 is still wanted and stays queued
+    EXPECT_EQ(readAhead.pending(), std::vector<int>({ 8, 7, 6 }));
+
+    EXPECT_FALSE(readAhead.settle(7)) << "a queued job is dropped; the caller reads the page itself";
+    EXPECT_EQ(readAhead.pending(), std::vector<int>({ 8, 6 }));
+
+    readAhead.setHeld(false);
+    readAhead.waitIdle();
+    EXPECT_EQ(ran.keys, std::set<int>({ 8, 6 }));
+    EXPECT_TRUE(readAhead.pending().empty());
+
+    readAhead.setHeld(true);
+    readAhead.want(ran.jobs({ 1 }));
+    readAhead.dropAll();
+    readAhead.setHeld(false);
+    readAhead.waitIdle();
+    EXPECT_EQ(ran.keys, std::set<int>({ 8, 6 })) << "a list change drops every queued job";
+}
+
+TEST(ReadAhead, WorkersRunBelowTheCallersPriority)
+{
+    Ran ran;
+    errno = 0;
+    const int callerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    {
+        ReadAhead readAhead(2);
+        readAhead.want(ran.jobs({ 1, 2, 3 }));
+        readAhead.waitIdle();
+        EXPECT_FALSE(readAhead.settle(1)) << "nothing is left to wait for";
+    }
+    ASSERT_EQ(ran.niceness.size(), 3u);
+    for (int nice : ran.niceness)
+        EXPECT_GT(nice, callerNice);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), callerNice) << "the caller's own priority is kept";
+}
+
+TEST(ReadAhead, AFailingJobIsItsOwnBusiness)
+{
+    Ran ran;
+    ReadAhead readAhead(1);
+    readAhead.want({ { 1, [] { throw std::runtime_error("unreadable"); } }, { 2, ran.job(2) } });
+    readAhead.waitIdle();
+    EXPECT_EQ(ran.keys, std::set<int>({ 2 }));
+}
