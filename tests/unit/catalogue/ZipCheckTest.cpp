@@ -12,13 +12,8 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <chrono>
-#include <climits>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace duofolio;
 using namespace duofolio::test;
@@ -71,51 +66,6 @@ std::optional<QString> checkFailure(EntryCheck& check, const ZipReader& reader, 
         return e.message();
     }
 }
-
-// Holds the check before each entry from `from` to `to`, until released (or the check is
-// cancelled).
-class HeldCheck {
-public:
-    explicit HeldCheck(int from, int to = INT_MAX)
-        : mFrom(from)
-        , mTo(to)
-    {
-        mPrevious = ZipCheck::setEntryGate([this](int entry, const std::atomic<bool>& cancelled) {
-            std::unique_lock lock(mMutex);
-            mReached = std::max(mReached, entry);
-            mChanged.notify_all();
-            if (entry < mFrom || entry > mTo)
-                return;
-            while (!mReleased && !cancelled.load())
-                mChanged.wait_for(lock, std::chrono::milliseconds(5));
-        });
-    }
-    ~HeldCheck()
-    {
-        release();
-        ZipCheck::setEntryGate(std::move(mPrevious));
-    }
-    void release()
-    {
-        const std::lock_guard lock(mMutex);
-        mReleased = true;
-        mChanged.notify_all();
-    }
-    // Waits (up to a limit) until a worker has come to the gate at `entry` or later.
-    void waitUntilReached(int entry)
-    {
-        std::unique_lock lock(mMutex);
-        mChanged.wait_for(lock, std::chrono::seconds(2), [&] { return mReached >= entry; });
-    }
-
-private:
-    int mFrom, mTo;
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mReleased = false;
-    int mReached = -1;
-    ZipCheck::EntryGate mPrevious;
-};
 
 } // namespace
 
@@ -214,7 +164,7 @@ TEST(ZipCheck, RecordsInArchiveOrderMakingPlacesButWritingNothing)
     reader->open(dir.file("book.zip"));
     const qint64 before = bytesWritten();
     {
-        HeldCheck held(8);
+        HeldZipCheck held(8);
         ZipCheck check(reader, temp);
         check.start();
         ASSERT_TRUE(check.waitFor(8));
@@ -273,7 +223,7 @@ TEST(ZipCheck, TheFirstFailureInArchiveOrderStopsIt)
         // The first damaged entry is held until the later one has been reached, so that the
         // later one's failure is known first (where there are two workers to find it).
         const int first = c.damaged.empty() ? 100 : c.damaged.front();
-        HeldCheck held(first, first);
+        HeldZipCheck held(first, first);
         ZipCheck check(reader, temp);
         check.start();
         if (c.damaged.size() > 1)
@@ -312,7 +262,7 @@ TEST(ZipCheck, CancelStopsHeldAndRunningWorkers)
     reader->open(dir.file("book.zip"));
     for (bool cancelFirst : { true, false }) {
         SCOPED_TRACE(cancelFirst ? "cancel, then destroy" : "destroy");
-        HeldCheck held(3); // never released: only the cancel lets the workers go
+        HeldZipCheck held(3); // never released: only the cancel lets the workers go
         auto check = std::make_unique<ZipCheck>(reader, dir.file("temp"));
         check->start();
         ASSERT_TRUE(check->waitFor(3));
