@@ -90,6 +90,8 @@ void ZipCheck::Shared::work()
                 failure = e.message();
             } catch (const std::exception& e) {
                 failure = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                failure = QStringLiteral("ZIP の項目を展開できません: %1").arg(reader->name(entry));
             }
             if (!failure.isEmpty()) {
                 int known = firstFailure.load();
@@ -120,6 +122,9 @@ void ZipCheck::Shared::record(int entry, const QString& failure)
                 break;
             } catch (const std::exception& e) {
                 stop(at, QString::fromLocal8Bit(e.what()));
+                break;
+            } catch (...) {
+                stop(at, QStringLiteral("ZIP の項目を書き出せません: %1").arg(name));
                 break;
             }
             if (verdicts[size_t(at)] == kFailed) {
