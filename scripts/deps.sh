@@ -4,6 +4,7 @@
 DUOFOLIO_PACKAGES=(
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
+    libdeflate-dev pkgconf
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic

@@ -8,8 +8,8 @@
 
 namespace duofolio {
 
-// Keeps copies of archive entries from filling the disk. Every entry of an archive is written
-// to the temp folder while it is catalogued, and an archive can state any size for an entry;
+// Keeps copies of archive entries from filling the disk. A page shown from an archive is
+// written to the temp folder for its decoder, and an archive can state any size for an entry;
 // so a copy is started only when the temp folder's file system keeps at least kMargin bytes
 // free after it, and is refused otherwise with an error naming the entry and the space it
 // needs. Where the free space cannot be found out, copies go ahead (the write itself then

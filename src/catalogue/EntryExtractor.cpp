@@ -69,29 +69,41 @@ void openFolders(Fd& dir, const QString& base, const QStringList& folders, const
     }
 }
 
+// The copy's folders opened (made as needed), and the copy's file name in the last of them.
+struct Place {
+    Fd dir;
+    QString path;
+    QString leaf; // empty for a folder entry
+};
+
+void openPlace(Place& place, const QString& entryName, const QString& folder)
+{
+    QStringList parts = EntryExtractor::safeParts(entryName);
+    place.path = EntryExtractor::copyPath(folder, entryName);
+    const bool folderEntry = isFolderName(entryName);
+    if (!folderEntry && parts.isEmpty())
+        throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+    place.leaf = folderEntry ? QString() : parts.takeLast();
+    openFolders(place.dir, folder, parts, entryName);
+}
+
 using Producer = std::function<void(const std::function<void(const void*, size_t)>&)>;
 
 QString writeCopy(const QString& entryName, const QString& folder, uint64_t size, const Producer& produce)
 {
-    QStringList parts = EntryExtractor::safeParts(entryName);
-    const QString path = EntryExtractor::copyPath(folder, entryName);
-    const bool folderEntry = isFolderName(entryName);
-    if (!folderEntry && parts.isEmpty())
-        throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
-    const QString leaf = folderEntry ? QString() : parts.takeLast();
-    Fd dir;
-    openFolders(dir, folder, parts, entryName);
-    if (folderEntry)
-        return path;
+    Place place;
+    openPlace(place, entryName, folder);
+    if (place.leaf.isEmpty())
+        return place.path;
     // The written bytes never exceed the size: the entry's stream checks it.
-    DiskSpaceGuard::checkCopy(folder, entryName, path, size);
+    DiskSpaceGuard::checkCopy(folder, entryName, place.path, size);
 
-    const QByteArray leafName = QFile::encodeName(leaf);
-    unlinkat(dir.get(), leafName.constData(), 0);
-    Fd out(
-        openat(dir.get(), leafName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const QByteArray leafName = QFile::encodeName(place.leaf);
+    unlinkat(place.dir.get(), leafName.constData(), 0);
+    Fd out(openat(
+        place.dir.get(), leafName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (out.get() < 0)
-        fail(entryName, path, errno);
+        fail(entryName, place.path, errno);
     try {
         produce([&](const void* data, size_t size) {
             auto* p = static_cast<const char*>(data);
@@ -100,17 +112,17 @@ QString writeCopy(const QString& entryName, const QString& folder, uint64_t size
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                    fail(entryName, path, n < 0 ? errno : ENOSPC);
+                    fail(entryName, place.path, n < 0 ? errno : ENOSPC);
                 p += n;
                 size -= size_t(n);
             }
         });
     } catch (...) {
         out.reset();
-        unlinkat(dir.get(), leafName.constData(), 0);
+        unlinkat(place.dir.get(), leafName.constData(), 0);
         throw;
     }
-    return path;
+    return place.path;
 }
 
 } // namespace
@@ -158,6 +170,22 @@ QString EntryExtractor::write(const QString& entryName, const QByteArray& bytes,
 {
     return writeCopy(entryName, folder, uint64_t(bytes.size()),
         [&](const auto& sink) { sink(bytes.constData(), size_t(bytes.size())); });
+}
+
+QString EntryExtractor::prepare(const QString& entryName, const QString& folder)
+{
+    Place place;
+    openPlace(place, entryName, folder);
+    if (place.leaf.isEmpty())
+        return place.path;
+    // As extract() replaces an old file there; a name the file system cannot hold, or a
+    // folder in the way, fails as the copy's creation would.
+    const QByteArray leafName = QFile::encodeName(place.leaf);
+    if (unlinkat(place.dir.get(), leafName.constData(), 0) != 0 && errno != ENOENT)
+        fail(entryName, place.path, errno == ENAMETOOLONG ? ENAMETOOLONG : EEXIST);
+    if (faccessat(place.dir.get(), ".", W_OK, AT_EACCESS) != 0)
+        fail(entryName, place.path, errno);
+    return place.path;
 }
 
 } // namespace duofolio

@@ -28,6 +28,11 @@ public:
     static QString extract(const ZipReader& reader, int index, const QString& folder);
     // The same for bytes already extracted and checked.
     static QString write(const QString& entryName, const QByteArray& bytes, const QString& folder);
+    // Makes the copy's place as extract() would, without writing a copy: creates its folders,
+    // removes what stands at its path (a folder there stays, and fails as extract() fails) and
+    // finds the folder writable. Throws the Error extract() throws for the same place; returns
+    // the copy's path. No space is needed, so none is checked.
+    static QString prepare(const QString& entryName, const QString& folder);
 };
 
 } // namespace duofolio

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace duofolio {
@@ -34,31 +35,43 @@ struct ZipEntryStream::Zlib {
     }
 };
 
-ZipEntryStream::ZipEntryStream(const ZipReader& reader, int index)
-    : mReader(reader)
-    , mEntry(reader.entry(index))
+namespace {
+[[noreturn]] void failEntry(const ZipEntry& entry, const QString& reason)
 {
-    if (mEntry.flags & (ZipEntry::kEncrypted | ZipEntry::kStrongEncryption) || mEntry.method == 99)
-        fail(QStringLiteral("暗号化されています"));
-    if (mEntry.method != ZipEntry::kStored && mEntry.method != ZipEntry::kDeflate
-        && mEntry.method != ZipEntry::kDeflate64)
-        fail(QStringLiteral("対応していない圧縮方式です (%1)").arg(mEntry.method));
+    throw Error(QStringLiteral("ZIP の項目を展開できません: %1\r\n%2").arg(entry.name, reason));
+}
+} // namespace
+
+uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
+{
+    const ZipEntry& entry = reader.entry(index);
+    if (entry.flags & (ZipEntry::kEncrypted | ZipEntry::kStrongEncryption) || entry.method == 99)
+        failEntry(entry, QStringLiteral("暗号化されています"));
+    if (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflate
+        && entry.method != ZipEntry::kDeflate64)
+        failEntry(entry, QStringLiteral("対応していない圧縮方式です (%1)").arg(entry.method));
 
     uint8_t local[30];
     try {
-        reader.readAt(mEntry.localHeaderOffset, local, sizeof local);
+        reader.readAt(entry.localHeaderOffset, local, sizeof local);
     } catch (const Error&) {
-        fail(QStringLiteral("ローカルヘッダがありません"));
+        failEntry(entry, QStringLiteral("ローカルヘッダがありません"));
     }
     if (le32(local) != 0x04034b50)
-        fail(QStringLiteral("ローカルヘッダが壊れています"));
-    mDataOffset = mEntry.localHeaderOffset + 30 + le16(local + 26) + le16(local + 28);
-    if (mDataOffset > reader.fileSize() || mEntry.compressedSize > reader.fileSize() - mDataOffset)
-        fail(QStringLiteral("データが途中で切れています"));
-    if (mDataOffset > mEntry.dataLimit || mEntry.compressedSize > mEntry.dataLimit - mDataOffset)
-        fail(QStringLiteral("データが次の項目かセントラルディレクトリと重なっています"));
+        failEntry(entry, QStringLiteral("ローカルヘッダが壊れています"));
+    const uint64_t offset = entry.localHeaderOffset + 30 + le16(local + 26) + le16(local + 28);
+    if (offset > reader.fileSize() || entry.compressedSize > reader.fileSize() - offset)
+        failEntry(entry, QStringLiteral("データが途中で切れています"));
+    if (offset > entry.dataLimit || entry.compressedSize > entry.dataLimit - offset)
+        failEntry(entry, QStringLiteral("データが次の項目かセントラルディレクトリと重なっています"));
+    return offset;
+}
 
-    mCrc = uint32_t(crc32(0, nullptr, 0));
+ZipEntryStream::ZipEntryStream(const ZipReader& reader, int index)
+    : mReader(reader)
+    , mEntry(reader.entry(index))
+    , mDataOffset(dataOffset(reader, index))
+{
     if (mEntry.method == ZipEntry::kDeflate) {
         mZlib = std::make_unique<Zlib>();
         if (inflateInit2(&mZlib->z, -MAX_WBITS) != Z_OK)
@@ -83,7 +96,7 @@ uint64_t ZipEntryStream::size() const
 
 void ZipEntryStream::fail(const QString& reason) const
 {
-    throw Error(QStringLiteral("ZIP の項目を展開できません: %1\r\n%2").arg(mEntry.name, reason));
+    failEntry(mEntry, reason);
 }
 
 size_t ZipEntryStream::readCompressed(uint8_t* buffer, size_t capacity)
@@ -142,7 +155,7 @@ std::span<const uint8_t> ZipEntryStream::next()
         mProduced += out.size();
         if (mProduced > mEntry.size)
             fail(QStringLiteral("サイズが一致しません"));
-        mCrc = uint32_t(crc32_z(mCrc, out.data(), out.size()));
+        mCrc = libdeflate_crc32(mCrc, out.data(), out.size());
         return out;
     }
     if (!mChecked) {

@@ -24,6 +24,11 @@ public:
     ZipEntryStream(const ZipEntryStream&) = delete;
     ZipEntryStream& operator=(const ZipEntryStream&) = delete;
 
+    // Where entry `index`'s data begins, once the entry is found readable: not encrypted, a
+    // method we decode, its local header in place and its data within its span. Throws the
+    // Error the stream's construction throws for the same entry.
+    static uint64_t dataOffset(const ZipReader& reader, int index);
+
     // The next decoded bytes; empty at the end, after the checks have passed. Valid until the
     // next call.
     std::span<const uint8_t> next();

@@ -241,8 +241,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     bool canClose = true;
     guardCall([&] { FormCloseQuery(canClose); });
-    if (canClose)
+    if (canClose) {
+        zipKakuninTomeru(); // a closed window reports nothing of its archive
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

@@ -72,6 +72,7 @@ public:
     QLabel* lblCaption = nullptr; // folder or archive path
     QWidget* StatusBar1 = nullptr; // thumbnail strip and page slider
     duofolio::TrackBar* tbrPage = nullptr; // page slider
+    QLabel* lblKakunin = nullptr; // beside the page slider: "確認中 n/m" while an archive is checked
     QWidget* pnlThumMain = nullptr; // thumbnail strip
     QWidget* pnlThumLeft = nullptr;
     QWidget* pnlThumb = nullptr; // holds the ten thumbnails
@@ -159,6 +160,10 @@ public:
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
     void filMeiFromZip(const QString& filmei); // filMeiFromZip: list the images in an archive
+    // The archive's entries are checked in the background after its first spread is shown:
+    void zipKakuninHyoj(int checked, int count); // zipKakuninHyoj: the check's progress in lblKakunin
+    void zipKakuninOwari(); // zipKakuninOwari: the check ended; a damaged entry cuts the list
+    void zipKakuninTomeru(); // zipKakuninTomeru: stop the check (a new list, the window closes)
 
     // ---- display: composition, page loading, scale and modes ----
     // myBitmapZdraw: compose the page pair into bmapZ and show it
@@ -269,6 +274,7 @@ private:
     void bindPopupMenus();
 
     bool mShown = false;
+    QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
 };
 
 extern TForm1* Form1;

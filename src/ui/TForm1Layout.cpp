@@ -236,6 +236,9 @@ QHBoxLayout* TForm1::buildPageSlider()
     tbrPage->setWheelSteps(false);
     tbrPage->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更");
     pageRow->addWidget(tbrPage, 1);
+    lblKakunin = named(new QLabel(StatusBar1), "lblKakunin");
+    lblKakunin->hide(); // shown only while an archive's entries are checked
+    pageRow->addWidget(lblKakunin);
     pageRow->addWidget(new QSizeGrip(StatusBar1), 0, Qt::AlignBottom);
     return pageRow;
 }

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "support/ZipTestSupport.h"
 
+#include "catalogue/ZipCheck.h"
+
 #include <QFile>
 #include <QProcess>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <zlib.h>
 
 namespace duofolio::test {
@@ -253,6 +258,47 @@ QByteArray sampleBytes(int size, uint32_t seed)
         out[i] = char('a' + (x % 7 == 0 ? (x >> 8) % 26 : (i / 64) % 5));
     }
     return out;
+}
+
+struct HeldZipCheck::State {
+    int from, to;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int reached = -1;
+};
+
+HeldZipCheck::HeldZipCheck(int from, int to)
+    : mState(std::make_shared<State>())
+{
+    mState->from = from;
+    mState->to = to;
+    ZipCheck::setEntryGate([state = mState](int entry, const std::atomic<bool>& cancelled) {
+        std::unique_lock lock(state->mutex);
+        state->reached = std::max(state->reached, entry);
+        state->changed.notify_all();
+        while (entry >= state->from && entry <= state->to && !state->released && !cancelled.load())
+            state->changed.wait_for(lock, std::chrono::milliseconds(5));
+    });
+}
+
+HeldZipCheck::~HeldZipCheck()
+{
+    release();
+    ZipCheck::setEntryGate({});
+}
+
+void HeldZipCheck::release()
+{
+    const std::lock_guard lock(mState->mutex);
+    mState->released = true;
+    mState->changed.notify_all();
+}
+
+void HeldZipCheck::waitUntilReached(int entry)
+{
+    std::unique_lock lock(mState->mutex);
+    mState->changed.wait_for(lock, std::chrono::seconds(2), [&] { return mState->reached >= entry; });
 }
 
 } // namespace duofolio::test

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace duofolio::test {
@@ -56,6 +58,23 @@ QByteArray quoteFollowingEntries(QByteArray zip, const QByteArray& name);
 int runTool(const QString& program, const QStringList& args, const QString& workDir);
 // Runs a Python snippet with /usr/bin/python3 (or python3); returns its exit code.
 int runPython(const QString& code, const QString& workDir);
+
+// While it lives, holds every archive check (ZipCheck) before each entry from `from` to `to`
+// until released, or until that check is cancelled.
+class HeldZipCheck {
+public:
+    explicit HeldZipCheck(int from, int to = INT_MAX);
+    ~HeldZipCheck();
+    HeldZipCheck(const HeldZipCheck&) = delete;
+    HeldZipCheck& operator=(const HeldZipCheck&) = delete;
+    void release();
+    // Waits (two seconds at most) until a worker has come to the gate at `entry` or later.
+    void waitUntilReached(int entry);
+
+private:
+    struct State;
+    std::shared_ptr<State> mState; // shared with the gate, which a worker may still be running
+};
 
 // Pseudo-random bytes that compress a little (so Deflate makes real Huffman blocks).
 QByteArray sampleBytes(int size, uint32_t seed);

@@ -5,5 +5,5 @@ duofolio_add_test(unit_catalogue_walk
     LIBS duofolio_core)
 duofolio_add_test(unit_catalogue_zip
     SOURCES ${_cat}/ZipReaderTest.cpp ${_cat}/InflaterTest.cpp ${_cat}/EntryExtractorTest.cpp
-        ${_cat}/ZipCatalogueTest.cpp ${_cat}/FuzzRegressionTest.cpp
+        ${_cat}/ZipCatalogueTest.cpp ${_cat}/ZipCheckTest.cpp ${_cat}/FuzzRegressionTest.cpp
     LIBS duofolio_core)

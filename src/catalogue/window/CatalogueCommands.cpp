@@ -3,13 +3,59 @@
 #include "base/Error.h"
 #include "catalogue/FolderWalker.h"
 #include "catalogue/ZipCatalogue.h"
+#include "catalogue/ZipCheck.h"
+#include "catalogue/ZipReader.h"
+#include "display/window/ImageViewer.h"
+#include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
+#include "ui/TrackBar.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <memory>
+
+using duofolio::ZipCatalogue;
+using duofolio::ZipCheck;
+
+namespace {
+
+// An archive's check running behind its list, and what the list needs when the check ends.
+class ZipKakunin : public QObject {
+public:
+    ZipKakunin(TForm1* form, std::shared_ptr<const duofolio::ZipReader> reader, const QString& tempFolder)
+        : QObject(form)
+        , check(new ZipCheck(std::move(reader), tempFolder, this))
+    {
+    }
+
+    ZipCheck* check;
+    ZipCatalogue::Listing listing;
+    QString captionBefore;
+    // What the window showed before the archive was opened. A damaged entry that cuts the
+    // list before the page the user has gone to leaves the window as a failed open leaves it:
+    // the earlier picture and status row, nothing selected.
+    QImage picture;
+    float scale = 1.0f;
+    QString gazoban, filSaiz, filmei, filmeiHint, bairitu;
+    double pageMax = 0, pageValue = 0;
+    int gazoBan = 0;
+};
+
+void setPageSlider(duofolio::TrackBar& slider, double max, double value)
+{
+    slider.setTag(1); // moving the slider here selects nothing
+    slider.setMax(max);
+    slider.setValue(value);
+    slider.setTag(0);
+}
+
+} // namespace
 
 void TForm1::listset()
 {
+    zipKakuninTomeru();
     ListBox1->clear();
     lblCaption->setText(st.folMei);
     st.subDirs = true;
@@ -21,14 +67,120 @@ void TForm1::listset()
 
 void TForm1::filMeiFromZip(const QString& filmei)
 {
+    zipKakuninTomeru();
     ListBox1->clear();
-    const duofolio::CatalogueResult result
-        = duofolio::ZipCatalogue::build(filmei, st.places.tempFolder(st.appDir));
-    ListBox1->setItems(result.items);
-    if (!result.lastCopyPath.isEmpty())
-        lblCaption->setText(result.lastCopyPath);
-    if (result.failed())
-        throw duofolio::Error(result.error);
+    const QString tempFolder = st.places.tempFolder(st.appDir);
+    auto reader = std::make_shared<duofolio::ZipReader>();
+    reader->open(filmei);
+
+    // The list comes from the central directory at once; the entries are checked in the
+    // background, in archive order, and the first spread waits only for its own entries and
+    // those before them.
+    auto run = std::make_unique<ZipKakunin>(this, reader, tempFolder);
+    run->listing = ZipCatalogue::list(*reader);
+    run->captionBefore = lblCaption->text();
+    run->picture = ImageViewer1->bitmap();
+    run->scale = ImageViewer1->bitmapScale();
+    run->gazoban = lblGazoban->text();
+    run->filSaiz = lblFilSaiz->text();
+    run->filmei = edFilmei->text();
+    run->filmeiHint = edFilmei->toolTip();
+    run->bairitu = lblBairitu->text();
+    run->pageMax = tbrPage->maximum();
+    run->pageValue = tbrPage->value();
+    run->gazoBan = st.gazoBan;
+    ZipCheck& check = *run->check;
+    check.start();
+    const int items = int(run->listing.items.size());
+    const int firstPages = items == 0 ? 0 : (st.pageMode == duofolio::kModeT || items == 1 ? 1 : 2);
+    if (!check.waitFor(run->listing.entriesFor(firstPages))) {
+        // Damaged before the first spread: the list stops there, as a failed build leaves it.
+        ListBox1->setItems(run->listing.items.mid(0, run->listing.itemsWithin(check.checked())));
+        if (!check.lastCopyPath().isEmpty())
+            lblCaption->setText(check.lastCopyPath());
+        throw duofolio::Error(check.error());
+    }
+    ListBox1->setItems(run->listing.items);
+    if (reader->count() > 0) {
+        // The caption the whole build leaves: the last entry's copy path (a name that cannot be
+        // one fails the check, which then sets the caption).
+        try {
+            lblCaption->setText(ZipCatalogue::copyPathOf(*reader, reader->count() - 1, tempFolder));
+        } catch (const duofolio::Error&) {
+        }
+    }
+    if (!check.isFinished() || check.failedEntry() >= 0) {
+        connect(&check, &ZipCheck::progressed, this,
+            [this](int checked, int count) { duofolio::guardCall([&] { zipKakuninHyoj(checked, count); }); });
+        connect(&check, &ZipCheck::finished, this,
+            [this] { duofolio::guardCall([this] { zipKakuninOwari(); }); });
+        zipKakuninHyoj(check.checked(), check.count());
+        lblKakunin->show();
+        mZipKakunin = run.release();
+    }
     st.gazoBan = 0;
     ListBox1->setItemIndex(st.gazoBan);
+}
+
+void TForm1::zipKakuninHyoj(int checked, int count)
+{
+    lblKakunin->setText(QStringLiteral("確認中 %1/%2").arg(checked).arg(count));
+}
+
+void TForm1::zipKakuninOwari()
+{
+    auto* run = static_cast<ZipKakunin*>(mZipKakunin);
+    if (!run || !run->check->isFinished())
+        return;
+    mZipKakunin = nullptr;
+    lblKakunin->hide();
+    run->deleteLater(); // its signal is being delivered
+    const int failed = run->check->failedEntry();
+    if (failed < 0)
+        return; // every entry is sound: the list stands as listed
+
+    // The list is cut at the damaged entry, keeping the items before it, and the caption
+    // names the last sound entry's copy, as when the build stops there.
+    const int keep = run->listing.itemsWithin(failed);
+    const int shown = ListBox1->itemIndex();
+    const bool kept = shown >= 0 && shown < keep;
+    {
+        const QSignalBlocker quiet(ListBox1); // the page shown stays; nothing is displayed again
+        ListBox1->setItems(run->listing.items.mid(0, keep));
+        if (kept)
+            ListBox1->setItemIndex(shown);
+    }
+    lblCaption->setText(failed > 0 ? run->check->lastCopyPath() : run->captionBefore);
+    if (kept) {
+        setPageSlider(*tbrPage, keep - 1, shown);
+        if (st.thumOn)
+            ThumDraw(st.thumStart);
+        else
+            st.thumDirty = true;
+    } else {
+        // The page the user had gone to is cut away: the window is left as the failed open
+        // would have left it.
+        ImageViewer1->setBitmap(run->picture);
+        ImageViewer1->setBitmapScale(run->scale);
+        lblGazoban->setText(run->gazoban);
+        lblFilSaiz->setText(run->filSaiz);
+        edFilmei->setText(run->filmei);
+        edFilmei->setToolTip(run->filmeiHint);
+        lblBairitu->setText(run->bairitu);
+        setPageSlider(*tbrPage, run->pageMax, run->pageValue);
+        st.gazoBan = run->gazoBan;
+        thumHajimeSet();
+    }
+    throw duofolio::Error(run->check->error());
+}
+
+void TForm1::zipKakuninTomeru()
+{
+    if (!mZipKakunin)
+        return;
+    auto* run = static_cast<ZipKakunin*>(mZipKakunin);
+    mZipKakunin = nullptr;
+    run->check->cancel();
+    lblKakunin->hide();
+    delete run; // waits for the workers, each at most one entry's piece away from stopping
 }

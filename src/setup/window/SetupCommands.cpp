@@ -180,6 +180,11 @@ void TForm1::FormShow()
             iniPath(*this), st.places.tempFolder(st.appDir), st.places.gazoFolder(st.appDir));
     setWindowTitle(duofolio::kMainWindowTitle);
     iniYomu();
+    // The window takes the size it starts with (placed, the thumbnail strip hidden) before the
+    // start path is shown: a later change of the picture area's size would load and display
+    // the first spread a second time.
+    thumHajimeSet();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     // A failure while opening the start path is reported once the strip and the scale are set
     // up, which every later command needs.

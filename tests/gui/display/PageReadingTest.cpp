@@ -9,12 +9,13 @@
 #include "display/window/ImageViewer.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
-#include "support/ZipTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -92,6 +93,7 @@ protected:
     // The window as start-up leaves it, shown and active; settings from `ini` when given.
     void start(const QByteArray& ini = {})
     {
+        QDir().mkpath(dir.file("app")); // settings and work folders beside the program
         if (!ini.isEmpty())
             test::writeBytes(dir.file("app/duofolio.ini"), ini);
         form = std::make_unique<TForm1>();

@@ -6,8 +6,10 @@
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/inotify.h>
@@ -160,6 +162,41 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
         EXPECT_TRUE(form->OpenDialog1.filter.startsWith("ALL|*.*|.jpg|*.jpg|"));
         EXPECT_EQ(form->SaveDialog1.filter.toStdString(), "jpg|*.jpg|png|*.png");
         form->hide(); // a hide is no close: nothing is written
+    }
+}
+
+TEST_F(Startup, TheFirstSpreadIsLoadedOnce)
+{
+    // The window takes its start-up size before the start path is shown, so that no change of
+    // the picture area's size loads the spread again. Each page of the first spread is read
+    // from its file once.
+    for (const char* settings : { "", "[form]\ntop=20\nleft=20\nheight=420\nwidth=700\n" }) {
+        SCOPED_TRACE(*settings ? "placed by the settings" : "no settings");
+        QFile::remove(world->iniPath());
+        if (*settings)
+            world->writeSettings(settings);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(world->path("pics")).constData(), IN_OPEN), 0);
+        auto form = makeForm(*world, { world->path("pics/p01.png") });
+        form->show();
+        QCoreApplication::processEvents(); // the window lays itself out
+        ASSERT_EQ(form->ListBox1->itemIndex(), 0);
+        QMap<QString, int> opens;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(watch, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0)
+                    ++opens[QFile::decodeName(event->name)];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        close(watch);
+        EXPECT_EQ(opens.value("p01.png"), 1);
+        EXPECT_EQ(opens.value("p02.png"), 1);
+        form->hide();
     }
 }
 

@@ -136,3 +136,64 @@ TEST(TempCopy, CopiesDoNotShareAPathAndAreDeletedAfterUse)
     EXPECT_THROW(TempCopy(reader, "none.jpg", temp), Error);
     EXPECT_EQ(tree(temp), QStringList());
 }
+
+TEST(EntryExtractor, PrepareMakesThePlaceExtractWouldAndWritesNothing)
+{
+    struct Case {
+        QByteArray name;
+        const char* before; // "folder:x", "file:x" or "link:x" in the temp folder first; or ""
+    };
+    const Case cases[] = {
+        { "vol1/sub/p.jpg", "" },
+        { "folder/", "" },
+        { "../../x.jpg", "" },
+        { "old.jpg", "file:old.jpg" },
+        { "taken.jpg", "folder:taken.jpg" },
+        { "linkdir/p.jpg", "link:linkdir" },
+        { QByteArray(300, 'a') + ".jpg", "" },
+        { "..", "" },
+        { QByteArray("a\0b.jpg", 7), "" },
+    };
+    std::vector<RawEntry> entries;
+    for (const Case& c : cases)
+        entries.push_back({ c.name, "data" });
+    ScratchDir dir;
+    writeZip(dir.file("p.zip"), entries);
+    ZipReader reader;
+    reader.open(dir.file("p.zip"));
+    ASSERT_EQ(reader.count(), int(std::size(cases)));
+    for (int i = 0; i < reader.count(); ++i) {
+        SCOPED_TRACE(reader.name(i).left(40).toStdString());
+        // The same temp folder twice: one for prepare(), one for extract().
+        QString outcome[2];
+        QStringList left[2];
+        for (int way = 0; way < 2; ++way) {
+            const QString temp = dir.file(QStringLiteral("t%1-%2").arg(i).arg(way));
+            QDir().mkpath(temp);
+            const QString before = QString::fromUtf8(cases[i].before);
+            const QString what = before.section(':', 1);
+            if (before.startsWith("file:"))
+                writeBytes(temp + "/" + what, "old");
+            else if (before.startsWith("folder:"))
+                QDir().mkpath(temp + "/" + what);
+            else if (before.startsWith("link:"))
+                ASSERT_EQ(symlink(QFile::encodeName(dir.path()).constData(),
+                              QFile::encodeName(temp + "/" + what).constData()),
+                    0);
+            try {
+                const QString path = way == 0 ? EntryExtractor::prepare(reader.name(i), temp)
+                                              : EntryExtractor::extract(reader, i, temp);
+                outcome[way] = "@" + path.mid(temp.size());
+                if (way == 0)
+                    EXPECT_FALSE(QFileInfo::exists(path) && QFileInfo(path).isFile());
+                else if (!path.endsWith('/'))
+                    QFile::remove(path); // what extract() wrote; prepare() writes nothing
+            } catch (const Error& e) {
+                outcome[way] = "error: " + QString(e.message()).replace(temp, "@");
+            }
+            left[way] = tree(temp);
+        }
+        EXPECT_EQ(outcome[0], outcome[1]);
+        EXPECT_EQ(left[0], left[1]);
+    }
+}

@@ -179,6 +179,8 @@ TEST(ZipCatalogue, RefusesAnArchiveWhoseEntriesOverlap)
 
 TEST(ZipCatalogue, NeverStartsACopyThatWouldLeaveTooLittleSpaceFree)
 {
+    // The catalogue writes no copy, so it lists the archive on a full disk as well; the page
+    // display's copy is never begun without room for it and the margin.
     ScratchDir dir;
     const QByteArray big = sampleBytes(200000, 4);
     writeZip(dir.file("book.zip"), { { "p1.jpg", "one" }, { "big.jpg", big }, { "p3.jpg", "three" } });
@@ -186,41 +188,33 @@ TEST(ZipCatalogue, NeverStartsACopyThatWouldLeaveTooLittleSpaceFree)
     struct Case {
         const char* name;
         std::optional<uint64_t> free;
-        const char* refused; // the entry whose copy is refused; nullptr for none
-        const char* needed; // the space the refusal names
-        QStringList items;
+        bool bigFits;
     };
     const QStringList all = { "p1.jpg", "big.jpg", "p3.jpg" };
     const Case cases[] = {
-        { "room for the margin and the copy", DiskSpaceGuard::kMargin + 200000, nullptr, "", all },
-        { "one byte short", DiskSpaceGuard::kMargin + 199999, "big.jpg", "200000", { "p1.jpg" } },
-        { "less than the margin free already", DiskSpaceGuard::kMargin - 1, "p1.jpg", "3", {} },
-        { "free space unknown", std::nullopt, nullptr, "", all },
+        { "room for the margin and the copy", DiskSpaceGuard::kMargin + 200000, true },
+        { "one byte short", DiskSpaceGuard::kMargin + 199999, false },
+        { "less than the margin free already", DiskSpaceGuard::kMargin - 1, false },
+        { "free space unknown", std::nullopt, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SmallDisk disk([&](const QString&) { return c.free; });
         const CatalogueResult result = ZipCatalogue::build(dir.file("book.zip"), temp);
-        EXPECT_EQ(result.items, c.items);
-        EXPECT_EQ(result.failed(), c.refused != nullptr) << result.error.toStdString();
-        if (c.refused) {
-            // The refusal names the entry and the space it needs; the copy was never begun,
-            // so the disk's own room (plenty) never came into it.
-            EXPECT_TRUE(result.error.startsWith(QStringLiteral("ZIP の項目を書き出せません: ") + c.refused))
-                << result.error.toStdString();
-            EXPECT_TRUE(result.error.contains(QStringLiteral("必要な容量: %1 バイト").arg(c.needed)))
-                << result.error.toStdString();
-        }
+        EXPECT_EQ(result.items, all);
+        EXPECT_FALSE(result.failed()) << result.error.toStdString();
         EXPECT_EQ(filesBelow(temp), QStringList());
-        // The page display's copy follows the same rule.
-        const bool bigFits = c.items.contains("big.jpg");
         try {
             const TempCopy copy(dir.file("book.zip"), "big.jpg", temp);
-            EXPECT_TRUE(bigFits);
+            EXPECT_TRUE(c.bigFits);
             EXPECT_EQ(QFileInfo(copy.path()).size(), big.size());
         } catch (const Error& e) {
-            EXPECT_FALSE(bigFits) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("big.jpg") && e.message().contains("200000"))
+            // The refusal names the entry and the space it needs; the copy was never begun,
+            // so the disk's own room (plenty) never came into it.
+            EXPECT_FALSE(c.bigFits) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("ZIP の項目を書き出せません: big.jpg")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("必要な容量: 200000 バイト")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(filesBelow(temp), QStringList());
