@@ -31,6 +31,8 @@ struct ViewerState {
     QString maskList; // ";"-separated wildcard masks for the folder walk
     bool subDirs = false; // the folder walk includes sub-folders (true from the first walk on)
     QStringList fileArray; // full paths of the last folder listing, in walk order
+    QStringList archiveItems; // image entries of the last archive list, in archive order
+    bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
     int gazoBan = 0; // selected list index, the first page of the shown spread
     int pageMode = 0; // PageMode
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T

@@ -101,6 +101,7 @@ public:
     QAction* acOpenFolda = nullptr;
     QMenu* PopupMenu1 = nullptr; // the list's menu
     QAction* pmnKanren = nullptr;
+    QAction* archiveNaturalOrderItem = nullptr; // checked: archive lists in natural order
     QMenu* PopupMenu2 = nullptr; // the picture's menu
     QAction* pmMae = nullptr;
     QAction* pmnSaisyo = nullptr;
@@ -154,6 +155,8 @@ public:
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
     void filMeiFromZip(const QString& filmei); // filMeiFromZip: list the images in an archive
+    // Archive lists between archive order and natural order; the shown page stays selected.
+    void switchArchiveOrder();
 
     // ---- display: composition, page loading, scale and modes ----
     // myBitmapZdraw: compose the page pair into bmapZ and show it

@@ -30,6 +30,8 @@ namespace {
 const QString kForm = QStringLiteral("form");
 const QString kFilOrZip = QStringLiteral("filOrZip");
 const QString kFZFilMei = QStringLiteral("FZFilMei");
+const QString kList = QStringLiteral("list");
+const QString kArchiveNaturalOrder = QStringLiteral("archiveNaturalOrder");
 
 QString programPath(const TForm1& form)
 {
@@ -111,6 +113,8 @@ void TForm1::iniYomu()
     resize(width, height);
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
     st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
+    st.archiveNaturalOrder = ini.readInteger(kList, kArchiveNaturalOrder, 0) != 0;
+    archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);
         if (st.filOrZip == duofolio::kFolder) {
@@ -130,7 +134,7 @@ void TForm1::iniYomu()
 
 void TForm1::iniKaku()
 {
-    // One replace of the file for all six keys: a failure on the way (a value the file cannot
+    // One replace of the file for all seven keys: a failure on the way (a value the file cannot
     // hold, a full disk) leaves the old file whole rather than a new placement and kind beside
     // the old path.
     duofolio::IniFile ini(iniPath(*this));
@@ -141,6 +145,7 @@ void TForm1::iniKaku()
     ini.writeInteger(kForm, "width", width());
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
+    ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
     ini.commit();
 }
 

@@ -91,7 +91,8 @@ TEST(SettingsRoundTrip, TheArchiveOpenedAtStartIsReopenedWhereTheSettingsPlaceTh
     ASSERT_TRUE(finish(*first)) << "the viewer did not close";
     const QString written = readFile(box.settingsFile());
     EXPECT_EQ(written.toStdString(),
-        QStringLiteral("[form]\ntop=%1\nleft=%2\nheight=%3\nwidth=%4\n[filOrZip]\nfilOrZip=1\nFZFilMei=%5\n")
+        QStringLiteral("[form]\ntop=%1\nleft=%2\nheight=%3\nwidth=%4\n[filOrZip]\nfilOrZip=1\nFZFilMei=%5\n"
+                       "[list]\narchiveNaturalOrder=0\n")
             .arg(placed.y())
             .arg(placed.x())
             .arg(placed.height())
