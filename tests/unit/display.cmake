@@ -6,4 +6,5 @@ duofolio_add_test(unit_display
 duofolio_add_test(unit_display_loader
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageLoaderTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PictureDecoderTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/ExifOrientationTest.cpp
     LIBS duofolio_core)
