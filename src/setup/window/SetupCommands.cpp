@@ -208,7 +208,7 @@ void TForm1::FormShow()
 void TForm1::newFZacFileOpen()
 {
     st.folMei = StartupRules::folderOf(st.FZFilMei);
-    if (StartupRules::isZip(st.FZFilMei)) {
+    if (StartupRules::isZipArchiveName(st.FZFilMei)) {
         st.filOrZip = duofolio::kZipArchive;
         filMeiFromZip(st.FZFilMei);
     } else {
