@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "catalogue/MaskFilter.h"
+#include "catalogue/NaturalOrder.h"
 
 #include <QFile>
 #include <algorithm>
@@ -20,26 +21,11 @@ namespace duofolio {
 namespace {
 
 struct Found {
-    QString key; // upper-cased per UTF-16 unit: the order key
+    QString key; // the name with its case folded: the order key
     QString name;
     QByteArray raw;
     bool folder = false;
 };
-
-QString orderKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= 'a' && u <= 'z')
-                c = QChar(char16_t(u - ('a' - 'A')));
-        } else {
-            c = c.toUpper();
-        }
-    }
-    return key;
-}
 
 class Walk {
 public:
@@ -108,12 +94,14 @@ private:
             Found f;
             f.raw = QByteArray(n);
             f.name = QFile::decodeName(f.raw);
-            f.key = orderKey(f.name);
+            f.key = NaturalOrder::foldCase(f.name);
             f.folder = isFolder;
             entries.push_back(std::move(f));
         }
         std::sort(entries.begin(), entries.end(), [](const Found& a, const Found& b) {
-            const int c = a.key.compare(b.key);
+            int c = NaturalOrder::compareKeys(a.key, b.key);
+            if (c == 0)
+                c = a.name.compare(b.name);
             return c != 0 ? c < 0 : a.raw < b.raw;
         });
         return entries;

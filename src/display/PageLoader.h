@@ -28,6 +28,7 @@ QSize boundedPageSize(QSize source);
 // duofolio::Error naming the page and the cause when the file cannot be read, is damaged or
 // cut short, or cannot be decoded within the memory limit.
 // Embedded previews (a JPEG's EXIF thumbnail) are never used: a page is always its full picture.
+// A photo taken turned (EXIF orientation) is turned upright before the bound applies.
 QImage loadPage(const QString& path, const QString& shownName = QString());
 
 // Runs two page loads at once, the second on a worker thread, and returns both pictures.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/PictureDecoder.h"
 
+#include "display/ExifOrientation.h"
 #include "display/JpegDecoder.h"
 #include "display/PngDecoder.h"
 
@@ -33,6 +34,8 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
         chosen = std::make_unique<QImageReader>(&buffer, QFileInfo(name).suffix().toLower().toLatin1());
     }
     QImageReader& reader = *chosen;
+    // A TIFF or WebP photo taken turned comes upright, where the reader reports its orientation.
+    reader.setAutoTransform(true);
     if (!reader.canRead())
         throw DecodeFailure { reader.errorString() };
     const QSize size = reader.size();
@@ -76,14 +79,27 @@ QString tooLargeCause(QSize picture)
     return QStringLiteral("画像が大きすぎます (%1 x %2 ピクセル)").arg(picture.width()).arg(picture.height());
 }
 
-QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& fit)
+QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& fit, int orientation)
 {
     try {
         if (startsWith(bytes, QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
             return decodePng(bytes, fit);
         // What Qt's JPEG reader would take, so that it never sees one.
-        if (startsWith(bytes, QByteArrayView("\xFF\xD8", 2)))
-            return decodeJpeg(bytes, fit);
+        if (startsWith(bytes, QByteArrayView("\xFF\xD8", 2))) {
+            const int turn
+                = orientation != kOrientationInData ? orientation : ExifOrientation::fromJpeg(bytes);
+            if (turn == 1)
+                return decodeJpeg(bytes, fit);
+            // Decoded as stored, at the stored form of the size the upright picture fits at.
+            const FitRule storedFit = [&](QSize stored) {
+                const QSize up = ExifOrientation::uprightSize(stored, turn);
+                return ExifOrientation::uprightSize(fit(up), turn);
+            };
+            const QImage image = ExifOrientation::upright(decodeJpeg(bytes, storedFit), turn);
+            if (image.isNull())
+                throw DecodeFailure { QStringLiteral("メモリが足りません") };
+            return image;
+        }
         return decodeWithQt(bytes, name, fit);
     } catch (const DecodeFailure& failure) {
         throw pictureError(name, failure.cause);

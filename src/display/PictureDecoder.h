@@ -41,7 +41,12 @@ QImage reducedTo(QImage image, QSize size);
 // such a file is an error, never a partly blank or grey picture. A JPEG decodes reduced in the
 // DCT (1/2 to 1/8) when the fitted size allows. Other formats go through Qt's readers, chosen
 // by the content, with name's extension as the first guess.
+// Photos come upright (ExifOrientation): a JPEG by its EXIF orientation, or by `orientation`
+// when given (the embedded preview of a photo takes the photo's); TIFF and WebP as Qt's
+// readers report it. fit is asked with the upright size, so a portrait photo is fitted as one.
 // Throws duofolio::Error naming name and the cause.
-QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& fit);
+inline constexpr int kOrientationInData = 0;
+QImage decodePicture(
+    QByteArrayView bytes, const QString& name, const FitRule& fit, int orientation = kOrientationInData);
 
 } // namespace duofolio

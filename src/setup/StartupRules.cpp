@@ -70,6 +70,11 @@ StartupRules::InfoRequest StartupRules::infoRequest(const QStringList& arguments
     return named.exists() || named.isSymLink() ? InfoRequest::None : request;
 }
 
+bool StartupRules::isZipArchiveName(const QString& path)
+{
+    return zipArchiveExts.contains(lowerExtension(path));
+}
+
 bool StartupRules::isImage(const QString& path)
 {
     return gazoExts.contains(lowerExtension(path));
@@ -86,7 +91,7 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
             d.action = Decision::OpenFolder;
             return d;
         }
-        if (isZip(d.FZFilMei)) {
+        if (isZipArchiveName(d.FZFilMei)) {
             d.filOrZip = kZipArchive;
             d.openOnStart = true;
         } else if (isImage(d.FZFilMei)) {
@@ -101,7 +106,7 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
         if (filOrZip == kFolder) {
             d.action = Decision::OpenFolder;
         } else {
-            d.filOrZip = isZip(FZFilMei) ? kZipArchive : kFileAndFolder;
+            d.filOrZip = isZipArchiveName(FZFilMei) ? kZipArchive : kFileAndFolder;
             d.action = Decision::OpenFile;
         }
     }

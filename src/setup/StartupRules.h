@@ -25,7 +25,9 @@ struct StartupRules {
     // The path made absolute against currentDir, with "." and ".." resolved and no trailing
     // separator (but "/" itself).
     static QString makeAbsolute(const QString& path, const QString& currentDir);
-    static bool isZip(const QString& path) { return lowerExtension(path) == QLatin1String(".zip"); }
+    // The lower-cased extension is one our ZIP reader opens: ".zip", or ".cbz" (a comic book
+    // archive, a ZIP under another name). Every test for a ZIP path goes through here.
+    static bool isZipArchiveName(const QString& path);
     // The lower-cased extension is one of the nine image types.
     static bool isImage(const QString& path);
 

@@ -14,10 +14,10 @@ QString buildMaskList(const QStringList& exts)
     return masks;
 }
 
-QString buildOpenFilter(const QStringList& exts)
+QString buildOpenFilter(const QStringList& exts, const QStringList& archiveExts)
 {
     QString filter = "ALL|*.*|";
-    for (const QString& ext : exts)
+    for (const QString& ext : exts + archiveExts)
         filter += ext + "|*" + ext + "|";
     return filter;
 }

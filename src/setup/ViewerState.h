@@ -14,10 +14,15 @@ namespace duofolio {
 inline const QStringList gazoExts
     = { ".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp", ".ico", ".tif", ".tiff" };
 
+// The archives our ZIP reader opens, lower case with the leading dot: a comic book archive
+// (".cbz") is a ZIP under another name.
+inline const QStringList zipArchiveExts = { ".zip", ".cbz" };
+
 // "*.jpg;*.jpeg;...;*.tiff": the wildcard masks the folder walk matches names against.
 QString buildMaskList(const QStringList& exts = gazoExts);
-// "ALL|*.*|.jpg|*.jpg|...|": the open dialog's filter, one entry per type after "ALL".
-QString buildOpenFilter(const QStringList& exts = gazoExts);
+// "ALL|*.*|.jpg|*.jpg|...|.zip|*.zip|...|": the open dialog's filter, one entry per image type
+// after "ALL", then one per archive type.
+QString buildOpenFilter(const QStringList& exts = gazoExts, const QStringList& archiveExts = zipArchiveExts);
 
 // The viewer's whole working state. It is read and written by the main window's handlers on
 // the UI thread only. Members hold their zero values until start-up sets the start values.
@@ -31,6 +36,8 @@ struct ViewerState {
     QString maskList; // ";"-separated wildcard masks for the folder walk
     bool subDirs = false; // the folder walk includes sub-folders (true from the first walk on)
     QStringList fileArray; // full paths of the last folder listing, in walk order
+    QStringList archiveItems; // image entries of the last archive list, in archive order
+    bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
     int gazoBan = 0; // selected list index, the first page of the shown spread
     int pageMode = 0; // PageMode
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T

@@ -2,6 +2,7 @@
 #include "thumbs/ThumbnailLoader.h"
 
 #include "base/Error.h"
+#include "display/ExifOrientation.h"
 #include "display/FileBytes.h"
 #include "display/PictureDecoder.h"
 #include "thumbs/ExifThumbnail.h"
@@ -40,7 +41,8 @@ QImage ThumbnailLoader::fromData(QByteArrayView bytes, const QString& name, QSiz
     // cut short fails here as it does as a page.
     if (!embedded.isEmpty() && jpegReachesItsEnd(bytes)) {
         try {
-            return decodePicture(embedded, name, fit);
+            // The preview is stored as the photo is: the photo's orientation turns it upright.
+            return decodePicture(embedded, name, fit, ExifOrientation::fromJpeg(bytes));
         } catch (const Error&) {
             // A damaged embedded picture: fall back to the picture itself.
         }

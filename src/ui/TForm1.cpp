@@ -207,6 +207,7 @@ void TForm1::bindThumbnailPaging()
 void TForm1::bindPopupMenus()
 {
     connect(pmnKanren, &QAction::triggered, this, on(this, &TForm1::pmnKanrenClick));
+    connect(archiveNaturalOrderItem, &QAction::triggered, this, on(this, &TForm1::switchArchiveOrder));
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
     connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));

@@ -107,6 +107,7 @@ public:
     QAction* acOpenFolda = nullptr;
     QMenu* PopupMenu1 = nullptr; // the list's menu
     QAction* pmnKanren = nullptr;
+    QAction* archiveNaturalOrderItem = nullptr; // checked: archive lists in natural order
     QMenu* PopupMenu2 = nullptr; // the picture's menu
     QAction* pmMae = nullptr;
     QAction* pmnSaisyo = nullptr;
@@ -164,6 +165,8 @@ public:
     void zipKakuninHyoj(int checked, int count); // zipKakuninHyoj: the check's progress in lblKakunin
     void zipKakuninOwari(); // zipKakuninOwari: the check ended; a damaged entry cuts the list
     void zipKakuninTomeru(); // zipKakuninTomeru: stop the check (a new list, the window closes)
+    // Archive lists between archive order and natural order; the shown page stays selected.
+    void switchArchiveOrder();
 
     // ---- display: composition, page loading, scale and modes ----
     // myBitmapZdraw: compose the page pair into bmapZ and show it

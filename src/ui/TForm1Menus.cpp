@@ -57,6 +57,8 @@ void TForm1::buildActionsAndMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     pmnKanren = item(PopupMenu1, "pmnKanren", "選択ファイルを関連付けで開く");
+    archiveNaturalOrderItem = item(PopupMenu1, "archiveNaturalOrderItem", "アーカイブ内を番号順に並べる");
+    archiveNaturalOrderItem->setCheckable(true);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");

@@ -10,5 +10,5 @@ TEST(ViewerState, BuildersGiveTheMasksAndTheDialogFilter)
     EXPECT_EQ(buildMaskList().toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");
     EXPECT_EQ(buildOpenFilter().toStdString(),
         "ALL|*.*|.jpg|*.jpg|.jpeg|*.jpeg|.png|*.png|.bmp|*.bmp|.gif|*.gif|.webp|*.webp|.ico|*.ico|.tif|*.tif|"
-        ".tiff|*.tiff|");
+        ".tiff|*.tiff|.zip|*.zip|.cbz|*.cbz|");
 }

@@ -1,7 +1,7 @@
 # Folder listing, ZIP reader, Deflate64 inflater and ZIP catalogue.
 set(_cat ${CMAKE_CURRENT_LIST_DIR}/catalogue)
 duofolio_add_test(unit_catalogue_walk
-    SOURCES ${_cat}/FolderWalkerTest.cpp
+    SOURCES ${_cat}/FolderWalkerTest.cpp ${_cat}/NaturalOrderTest.cpp
     LIBS duofolio_core)
 duofolio_add_test(unit_catalogue_zip
     SOURCES ${_cat}/ZipReaderTest.cpp ${_cat}/InflaterTest.cpp ${_cat}/EntryExtractorTest.cpp

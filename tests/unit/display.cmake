@@ -6,6 +6,7 @@ duofolio_add_test(unit_display
 duofolio_add_test(unit_display_loader
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageLoaderTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PictureDecoderTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/ExifOrientationTest.cpp
     LIBS duofolio_core)
 # The page model: kept pages, reads ahead, the archive reader kept per list.
 duofolio_add_test(unit_display_pages

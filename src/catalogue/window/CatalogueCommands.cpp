@@ -2,6 +2,7 @@
 // The catalogue's routines of the main window: they fill ListBox1 from a folder or an archive.
 #include "base/Error.h"
 #include "catalogue/FolderWalker.h"
+#include "catalogue/NaturalOrder.h"
 #include "catalogue/ZipCatalogue.h"
 #include "catalogue/ZipCheck.h"
 #include "catalogue/ZipReader.h"
@@ -11,9 +12,11 @@
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <memory>
 
 using duofolio::ZipCatalogue;
@@ -43,6 +46,15 @@ public:
     int gazoBan = 0;
 };
 
+// The entries of an archive as the list shows them: in archive order, or in natural order
+// when the user chose it.
+QStringList inShownOrder(QStringList archiveItems, bool natural)
+{
+    if (natural)
+        duofolio::NaturalOrder::sort(archiveItems);
+    return archiveItems;
+}
+
 void setPageSlider(duofolio::TrackBar& slider, double max, double value)
 {
     slider.setTag(1); // moving the slider here selects nothing
@@ -57,6 +69,7 @@ void TForm1::listset()
 {
     zipKakuninTomeru();
     ListBox1->clear();
+    st.archiveItems.clear();
     lblCaption->setText(st.folMei);
     st.subDirs = true;
     st.fileArray = duofolio::FolderWalker::listFiles(st.folMei, st.maskList, st.subDirs);
@@ -69,6 +82,7 @@ void TForm1::filMeiFromZip(const QString& filmei)
 {
     zipKakuninTomeru();
     ListBox1->clear();
+    st.archiveItems.clear();
     const QString tempFolder = st.places.tempFolder(st.appDir);
     auto reader = std::make_shared<duofolio::ZipReader>();
     reader->open(filmei);
@@ -95,12 +109,14 @@ void TForm1::filMeiFromZip(const QString& filmei)
     const int firstPages = items == 0 ? 0 : (st.pageMode == duofolio::kModeT || items == 1 ? 1 : 2);
     if (!check.waitFor(run->listing.entriesFor(firstPages))) {
         // Damaged before the first spread: the list stops there, as a failed build leaves it.
-        ListBox1->setItems(run->listing.items.mid(0, run->listing.itemsWithin(check.checked())));
+        st.archiveItems = run->listing.items.mid(0, run->listing.itemsWithin(check.checked()));
+        ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
         if (!check.lastCopyPath().isEmpty())
             lblCaption->setText(check.lastCopyPath());
         throw duofolio::Error(check.error());
     }
-    ListBox1->setItems(run->listing.items);
+    st.archiveItems = run->listing.items;
+    ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
     if (reader->count() > 0) {
         // The caption the whole build leaves: the last entry's copy path (a name that cannot be
         // one fails the check, which then sets the caption).
@@ -143,16 +159,24 @@ void TForm1::zipKakuninOwari()
     // names the last sound entry's copy, as when the build stops there.
     const int keep = run->listing.itemsWithin(failed);
     const int shown = ListBox1->itemIndex();
-    const bool kept = shown >= 0 && shown < keep;
+    st.archiveItems = run->listing.items.mid(0, keep);
+    const QStringList shownItems = inShownOrder(st.archiveItems, st.archiveNaturalOrder);
+    // Where the page shown stands in the cut list (in natural order it may have moved).
+    int index = -1;
+    if (shown >= 0)
+        index = st.archiveNaturalOrder ? int(shownItems.indexOf(ListBox1->item(shown)))
+                                       : (shown < keep ? shown : -1);
+    const bool kept = index >= 0;
     {
         const QSignalBlocker quiet(ListBox1); // the page shown stays; nothing is displayed again
-        ListBox1->setItems(run->listing.items.mid(0, keep));
+        ListBox1->setItems(shownItems);
         if (kept)
-            ListBox1->setItemIndex(shown);
+            ListBox1->setItemIndex(index);
     }
     lblCaption->setText(failed > 0 ? run->check->lastCopyPath() : run->captionBefore);
     if (kept) {
-        setPageSlider(*tbrPage, keep - 1, shown);
+        st.gazoBan = index;
+        setPageSlider(*tbrPage, keep - 1, index);
         if (st.thumOn)
             ThumDraw(st.thumStart);
         else
@@ -183,4 +207,17 @@ void TForm1::zipKakuninTomeru()
     run->check->cancel();
     lblKakunin->hide();
     delete run; // waits for the workers, each at most one entry's piece away from stopping
+}
+
+void TForm1::switchArchiveOrder()
+{
+    st.archiveNaturalOrder = !st.archiveNaturalOrder;
+    archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
+    if (st.filOrZip != duofolio::kZipArchive || ListBox1->count() != st.archiveItems.size())
+        return; // a folder list, or no archive list is shown: the next archive list follows
+    const QString shown = ListBox1->item(ListBox1->itemIndex());
+    ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
+    thumHajimeSet();
+    st.gazoBan = std::max(0, int(ListBox1->items().indexOf(shown)));
+    ListBox1->setItemIndex(st.gazoBan);
 }

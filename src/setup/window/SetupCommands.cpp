@@ -35,6 +35,8 @@ const QString kFZFilMei = QStringLiteral("FZFilMei");
 const QString kCache = QStringLiteral("cache");
 const QString kBudgetMiB = QStringLiteral("budgetMiB");
 constexpr int kAutomaticBudget = -1;
+const QString kList = QStringLiteral("list");
+const QString kArchiveNaturalOrder = QStringLiteral("archiveNaturalOrder");
 
 QString programPath(const TForm1& form)
 {
@@ -118,6 +120,8 @@ void TForm1::iniYomu()
         duofolio::PageModel::cacheBudgetFor(ini.readInteger(kCache, kBudgetMiB, kAutomaticBudget)));
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
     st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
+    st.archiveNaturalOrder = ini.readInteger(kList, kArchiveNaturalOrder, 0) != 0;
+    archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);
         if (st.filOrZip == duofolio::kFolder) {
@@ -137,7 +141,7 @@ void TForm1::iniYomu()
 
 void TForm1::iniKaku()
 {
-    // One replace of the file for all six keys: a failure on the way (a value the file cannot
+    // One replace of the file for all seven keys: a failure on the way (a value the file cannot
     // hold, a full disk) leaves the old file whole rather than a new placement and kind beside
     // the old path.
     duofolio::IniFile ini(iniPath(*this));
@@ -148,6 +152,7 @@ void TForm1::iniKaku()
     ini.writeInteger(kForm, "width", width());
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
+    ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
     ini.commit();
 }
 
@@ -215,7 +220,7 @@ void TForm1::FormShow()
 void TForm1::newFZacFileOpen()
 {
     st.folMei = StartupRules::folderOf(st.FZFilMei);
-    if (StartupRules::isZip(st.FZFilMei)) {
+    if (StartupRules::isZipArchiveName(st.FZFilMei)) {
         st.filOrZip = duofolio::kZipArchive;
         filMeiFromZip(st.FZFilMei);
     } else {

@@ -30,7 +30,7 @@ if(at LESS 0)
     message(FATAL_ERROR "Exec line wrong, want ${expected} in:\n${entry}")
 endif()
 foreach(type image/jpeg image/png image/bmp image/gif image/webp image/vnd.microsoft.icon image/tiff
-        application/zip)
+        application/zip application/vnd.comicbook+zip)
     string(FIND "${entry}" "${type};" at)
     if(at LESS 0)
         message(FATAL_ERROR "MimeType lacks ${type}")

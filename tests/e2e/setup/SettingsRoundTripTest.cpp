@@ -91,7 +91,8 @@ TEST(SettingsRoundTrip, TheArchiveOpenedAtStartIsReopenedWhereTheSettingsPlaceTh
     ASSERT_TRUE(finish(*first)) << "the viewer did not close";
     const QString written = readFile(box.settingsFile());
     EXPECT_EQ(written.toStdString(),
-        QStringLiteral("[form]\ntop=%1\nleft=%2\nheight=%3\nwidth=%4\n[filOrZip]\nfilOrZip=1\nFZFilMei=%5\n")
+        QStringLiteral("[form]\ntop=%1\nleft=%2\nheight=%3\nwidth=%4\n[filOrZip]\nfilOrZip=1\nFZFilMei=%5\n"
+                       "[list]\narchiveNaturalOrder=0\n")
             .arg(placed.y())
             .arg(placed.x())
             .arg(placed.height())
@@ -122,4 +123,31 @@ TEST(SettingsRoundTrip, TheArchiveOpenedAtStartIsReopenedWhereTheSettingsPlaceTh
     ASSERT_TRUE(box.closeViewer());
     EXPECT_TRUE(finish(*second));
     EXPECT_TRUE(readFile(box.settingsFile()).contains("left=200\n"));
+}
+
+TEST(SettingsRoundTrip, AComicBookArchiveOpensAsAZipAndIsRemembered)
+{
+    ViewerSandbox box;
+    const QString pages = box.folder() + "/pages";
+    // The sample book as the zip tool writes it, under a comic book archive's name.
+    const QString cbz = box.folder() + "/Book.CBZ";
+    ASSERT_EQ(duofolio::samples::writeSampleBook(pages).toStdString(), "");
+    ASSERT_EQ(duofolio::samples::writeSampleZip(pages, box.folder() + "/book.zip").toStdString(), "");
+    ASSERT_TRUE(QFile::rename(box.folder() + "/book.zip", cbz));
+
+    auto first = box.start({ cbz });
+    const QString window = box.waitForWindow(*first);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    expectFirstSpread(window, "setup-cbz-start");
+    ASSERT_TRUE(box.closeViewer());
+    ASSERT_TRUE(finish(*first)) << "the viewer did not close";
+    EXPECT_TRUE(readFile(box.settingsFile()).contains("[filOrZip]\nfilOrZip=1\nFZFilMei=" + cbz + "\n"))
+        << readFile(box.settingsFile()).toStdString();
+
+    auto second = box.start();
+    const QString again = box.waitForWindow(*second);
+    ASSERT_FALSE(again.isEmpty()) << "no window at the second start";
+    expectFirstSpread(again, "setup-cbz-second-start");
+    ASSERT_TRUE(box.closeViewer());
+    EXPECT_TRUE(finish(*second));
 }

@@ -7,12 +7,14 @@
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
 #include "support/ModalWindow.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -315,6 +317,59 @@ TEST_F(Navigation, ListRightPressSelectsTheEntryAndOpensItsMenuBelowThePointer)
     mouseClick(viewport, Qt::LeftButton, onEntry(1));
     EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
     EXPECT_FALSE(form->PopupMenu1->isVisible());
+}
+
+TEST_F(Navigation, ListMenuSwitchesArchiveListsToNaturalOrderAndBack)
+{
+    // An archive whose pages were stored as a name-sorting tool leaves them: 1, 10, 11, 12, 2 ...
+    QStringList archiveOrder, natural;
+    for (int page = 1; page <= 12; ++page) {
+        const QString name = QStringLiteral("%1.png").arg(page);
+        natural << name;
+        writeImage(dir.file("pages/" + name), 200, 300, QColor::fromHsv(page * 25, 255, 255));
+    }
+    archiveOrder = natural;
+    std::sort(archiveOrder.begin(), archiveOrder.end());
+    writeZipOfFiles(dir.file("book.zip"), dir.file("pages"), archiveOrder);
+    form->st.FZFilMei = dir.file("book.zip");
+    form->newFZacFileOpen();
+    ASSERT_EQ(form->ListBox1->items(), archiveOrder) << "archive lists keep archive order by default";
+    EXPECT_FALSE(form->archiveNaturalOrderItem->isChecked());
+
+    // The user is on page "2.png" (the fifth in archive order) and switches the order.
+    mousePress(form->ListBox1->viewport(), Qt::RightButton, onEntry(4));
+    mouseRelease(form->ListBox1->viewport(), Qt::RightButton, onEntry(4));
+    ASSERT_EQ(form->edFilmei->text(), QStringLiteral("2.png"));
+    ASSERT_TRUE(form->PopupMenu1->isVisible());
+    choose(form->PopupMenu1, form->archiveNaturalOrderItem);
+    EXPECT_EQ(form->ListBox1->items(), natural);
+    EXPECT_TRUE(form->archiveNaturalOrderItem->isChecked());
+    EXPECT_TRUE(form->st.archiveNaturalOrder);
+    // The same page stays shown, now as the second.
+    EXPECT_EQ(form->edFilmei->text(), QStringLiteral("2.png"));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
+
+    // Reopening keeps the choice; a second choice brings the archive order back.
+    form->newFZacFileOpen();
+    EXPECT_EQ(form->ListBox1->items(), natural);
+    mousePress(form->ListBox1->viewport(), Qt::RightButton, onEntry(9));
+    mouseRelease(form->ListBox1->viewport(), Qt::RightButton, onEntry(9));
+    ASSERT_EQ(form->edFilmei->text(), QStringLiteral("10.png"));
+    choose(form->PopupMenu1, form->archiveNaturalOrderItem);
+    EXPECT_EQ(form->ListBox1->items(), archiveOrder);
+    EXPECT_FALSE(form->archiveNaturalOrderItem->isChecked());
+    EXPECT_EQ(form->edFilmei->text(), QStringLiteral("10.png"));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
+
+    // Folder lists are always in natural order: the item leaves them as they are.
+    makeList(3, 1);
+    const QStringList folder = form->ListBox1->items();
+    mousePress(form->ListBox1->viewport(), Qt::RightButton, onEntry(1));
+    mouseRelease(form->ListBox1->viewport(), Qt::RightButton, onEntry(1));
+    choose(form->PopupMenu1, form->archiveNaturalOrderItem);
+    EXPECT_TRUE(form->st.archiveNaturalOrder);
+    EXPECT_EQ(form->ListBox1->items(), folder);
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
 }
 
 TEST_F(Navigation, ListPanelHidesAndComesBackWithItsEntries)

@@ -3,9 +3,11 @@
 // opens, the notices, and the settings written back at close.
 #include "SetupFixture.h"
 #include "setup/StartupRules.h"
+#include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -217,11 +219,45 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
     ReplaceCount replaces(world->path("app"));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(replaces.of("duofolio.ini"), 1) << "the keys were not written in one replace of the file";
-    // Keys keep their place (and the comment its line); kind 7 and the missing path go back.
+    // Keys keep their place (and the comment its line); kind 7 and the missing path go back,
+    // and the archive order the user left (archive order by default) is added.
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
-            + world->path("pics/gone.png") + "\n")
+            + world->path("pics/gone.png") + "\n[list]\narchiveNaturalOrder=0\n")
             .toStdString());
+}
+
+TEST_F(Startup, TheArchiveOrderChoiceIsReadAtStartAndWrittenAtClose)
+{
+    for (const char* name : { "10.png", "2.png", "1.png" })
+        writeImage(world->path(QStringLiteral("numbered/") + name), 20, 20);
+    writeZipOfFiles(
+        world->path("books/numbered.zip"), world->path("numbered"), { "10.png", "2.png", "1.png" });
+    struct Case {
+        const char* name;
+        const char* list; // the settings file's [list] section
+        QStringList shown;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "no key: archive order", "", { "10.png", "2.png", "1.png" }, "archiveNaturalOrder=0\n" },
+        { "natural order chosen", "[list]\narchiveNaturalOrder=1\n", { "1.png", "2.png", "10.png" },
+            "archiveNaturalOrder=1\n" },
+        { "not a number", "[list]\narchiveNaturalOrder=yes\n", { "10.png", "2.png", "1.png" },
+            "archiveNaturalOrder=0\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->writeSettings("[filOrZip]\nfilOrZip=1\nFZFilMei=" + world->path("books/numbered.zip") + "\n"
+            + QString::fromUtf8(c.list));
+        auto form = makeForm(*world);
+        form->show();
+        EXPECT_EQ(form->ListBox1->items(), c.shown);
+        EXPECT_EQ(form->archiveNaturalOrderItem->isChecked(), c.shown.first() == "1.png");
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(world->readSettings().contains("[list]\n" + QString::fromUtf8(c.written)))
+            << world->readSettings().toStdString();
+    }
 }
 
 TEST_F(Startup, AnUnwritableSettingsFileIsReportedAndTheWindowClosesAnyway)

@@ -174,7 +174,9 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmnAbout About",
     };
     EXPECT_EQ(menuTexts(form.PopupMenu2), picture);
-    EXPECT_EQ(menuTexts(form.PopupMenu1), QStringList { "pmnKanren 選択ファイルを関連付けで開く" });
+    EXPECT_EQ(menuTexts(form.PopupMenu1),
+        QStringList({ "pmnKanren 選択ファイルを関連付けで開く",
+            "archiveNaturalOrderItem アーカイブ内を番号順に並べる" }));
 }
 
 TEST(ErrorGuard, ShowsTheMessageOfAnExceptionInAnErrorBox)

@@ -102,6 +102,26 @@ TEST(FolderWalker, ListsDepthFirstInCaseInsensitiveNameOrder)
             "PHOTO.JPG", "scan.Tiff" }));
 }
 
+TEST(FolderWalker, ListsNumberedPagesAndFoldersByTheirNumbers)
+{
+    ScratchDir dir;
+    QStringList names;
+    for (int page = 1; page <= 12; ++page)
+        names << QStringLiteral("Vol 10/%1.jpg").arg(page) << QStringLiteral("Vol 9/p%1.png").arg(page);
+    names << "cover.jpg"
+          << "Vol 9.jpg"
+          << "p01.jpg"
+          << "p1.jpg";
+    touch(dir, names);
+    QStringList expected = { "cover.jpg", "p01.jpg", "p1.jpg" };
+    for (int page = 1; page <= 12; ++page)
+        expected << QStringLiteral("Vol 9/p%1.png").arg(page);
+    expected << "Vol 9.jpg"; // the folder's name is the shorter one
+    for (int page = 1; page <= 12; ++page)
+        expected << QStringLiteral("Vol 10/%1.jpg").arg(page);
+    EXPECT_EQ(relative(FolderWalker::listFiles(dir.path(), kMasks, true), dir.path()), expected);
+}
+
 TEST(FolderWalker, JoinsWithOneSeparatorAndKeepsTheFolderAsGiven)
 {
     ScratchDir dir;

@@ -68,6 +68,11 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
         { "kind 7, existing image", {}, 7, "/p/a.png", true, D::OpenFile, 0, "/p/a.png", true, false },
         { "kind 7, existing zip", {}, 7, "/p/a.zip", true, D::OpenFile, 1, "/p/a.zip", true, false },
         { "kind 7, path gone", {}, 7, "/p/a.zip", false, D::Nothing, 7, "/p/a.zip", false, false },
+        { "comic book archive", { "Vol1.CBZ" }, 2, "/old", true, D::OpenFile, 1, "/home/u/pics/Vol1.CBZ",
+            true, false },
+        { "remembered comic book archive", {}, 0, "/b/v.cbz", true, D::OpenFile, 1, "/b/v.cbz", true, false },
+        { "not yet a book we read", { "v.cbr" }, 0, "", false, D::Nothing, 0, "/home/u/pics/v.cbr", false,
+            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

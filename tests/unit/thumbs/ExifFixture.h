@@ -75,14 +75,14 @@ private:
 };
 
 // The TIFF block (what follows "Exif\0\0") with the given JPEG as its thumbnail.
-inline QByteArray tiffWithThumbnail(const QByteArray& thumbnail, bool bigEndian = false)
+inline QByteArray tiffWithThumbnail(const QByteArray& thumbnail, bool bigEndian = false, int orientation = 1)
 {
     TiffWriter w(bigEndian);
     w.bytes().append(bigEndian ? "MM" : "II");
     w.u16(42);
     w.u32(ExifLayout::kIfd0);
-    w.u16(1); // IFD0: orientation, normal
-    w.entry(0x0112, 3, 1);
+    w.u16(1); // IFD0: orientation
+    w.entry(0x0112, 3, quint32(orientation));
     w.u32(ExifLayout::kIfd1);
     w.u16(ExifLayout::kIfd1Entries);
     w.entry(0x0103, 3, 6);
@@ -90,6 +90,20 @@ inline QByteArray tiffWithThumbnail(const QByteArray& thumbnail, bool bigEndian 
     w.entry(0x0202, 4, quint32(thumbnail.size()));
     w.u32(0);
     w.bytes().append(thumbnail);
+    return w.bytes();
+}
+
+// A TIFF block whose IFD0 holds a resolution entry and the orientation, and nothing more.
+inline QByteArray tiffWithOrientation(int orientation, bool bigEndian = false)
+{
+    TiffWriter w(bigEndian);
+    w.bytes().append(bigEndian ? "MM" : "II");
+    w.u16(42);
+    w.u32(ExifLayout::kIfd0);
+    w.u16(2);
+    w.entry(0x0128, 3, 2); // resolution unit, inches: an entry before the one looked for
+    w.entry(0x0112, 3, quint32(orientation));
+    w.u32(0);
     return w.bytes();
 }
 
