@@ -41,20 +41,6 @@ QRgb colourOf(int i)
     return QColor::fromHsv((i * 36) % 360, 255, 255).rgb();
 }
 
-// Answers the open dialog with the next scripted path.
-class ScriptedOpen : public FileDialogService {
-public:
-    ScriptedOpen() { Services::setFileDialog(this); }
-    ~ScriptedOpen() override { Services::setFileDialog(nullptr); }
-    Answer openFile(const Request& request) override
-    {
-        return { answers.isEmpty() ? QString() : answers.takeFirst(), request.filterIndex };
-    }
-    Answer saveFile(const Request&) override { return {}; }
-    QString pickFolder(const QString&, const QString&) override { return {}; }
-    QStringList answers;
-};
-
 class PageReading : public testing::TestWithParam<Source> {
 protected:
     static constexpr int kPages = 10;
@@ -109,7 +95,7 @@ protected:
     void openBook(Source source, const QStringList& zipNames = {})
     {
         if (source == Source::Folder) {
-            files.answers = { pagePath(0) };
+            files.fileAnswers = { pagePath(0) };
             typeKey(Qt::Key_O, "o");
         } else {
             QStringList names = zipNames;
@@ -147,7 +133,7 @@ protected:
 
     ScratchDir dir;
     test::FakeDialogs dialogs;
-    ScriptedOpen files;
+    test::FakeFileDialogs files;
     std::unique_ptr<TForm1> form;
 };
 
@@ -285,7 +271,7 @@ TEST_P(PageReading, ADamagedPageReadAheadIsReportedWhenShownAsBefore)
     if (zip) {
         openBook(Source::Zip, names);
     } else {
-        files.answers = { pagePath(0) };
+        files.fileAnswers = { pagePath(0) };
         typeKey(Qt::Key_O, "o");
         // The folder holds broken.png first in name order; the list starts there.
         ASSERT_EQ(form->ListBox1->item(0), dir.file("book/broken.png"));
@@ -335,7 +321,7 @@ TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)
     EXPECT_EQ(pages().cache().count(), 2 + 3); // the spread on screen, the next one, page 10
 
     pages().readAhead().setHeld(true);
-    files.answers = { dir.file("other/q0.png") };
+    files.fileAnswers = { dir.file("other/q0.png") };
     typeKey(Qt::Key_O, "o");
     EXPECT_EQ(form->ListBox1->count(), 3);
     EXPECT_EQ(form->ImageViewer1->bitmap().pixel(1, 1), qRgb(7, 7, 1));
