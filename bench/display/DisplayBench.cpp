@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Page display benchmarks (never run as tests):
 //  1. showing a spread of two 1800 x 2560 JPEG pages, from setting the selection to the composed
-//     picture in the viewer, against djpeg decoding the same two files one after the other;
+//     picture in the viewer, read and decoded (no pages kept) and from pages kept in memory,
+//     against djpeg decoding the same two files one after the other;
 //  2. composing two 7680 x 4320 pages, against a row-by-row memcpy of the same bytes;
 //  3. peak memory while showing a spread of two 7680 x 4320 pages, against the bytes of the two
 //     pages and the spread (measured in a child process of its own);
 //  4. one paint of a 15360 x 4320 spread at best fit into a 1600 x 900 viewer, and one pan step
 //     at scale 1.
 // Usage: bench_display [work folder] [repetitions]
+#include "display/PageCache.h"
 #include "display/PageLoader.h"
+#include "display/PageModel.h"
 #include "display/SpreadComposer.h"
 #include "display/window/ImageViewer.h"
 #include "setup/ViewerState.h"
@@ -106,10 +109,15 @@ void benchSpreadDisplay(const QString& dir)
     TForm1 form;
     prepareForm(form, { a, b });
     int next = 0;
-    const double ours = medianMs([&] {
+    const auto turn = [&] {
         form.ListBox1->setItemIndex(next);
         next = 1 - next;
-    });
+    };
+    // Both pages kept in memory after the first display: composition only.
+    const double kept = medianMs(turn);
+    // No pages kept: every display reads and decodes both files.
+    form.pages->cache().setBudget(0);
+    const double ours = medianMs(turn);
     const auto djpeg = [](const QString& file) {
         QProcess p;
         p.start("djpeg", { "-outfile", "/dev/null", file });
@@ -119,9 +127,10 @@ void benchSpreadDisplay(const QString& dir)
         djpeg(a);
         djpeg(b);
     });
-    std::printf("spread of two 1800x2560 JPEGs: %.1f ms; djpeg of both, one after the other: %.1f ms; "
-                "ratio %.2f\n",
+    std::printf("spread of two 1800x2560 JPEGs, read and decoded: %.1f ms; djpeg of both, one after the "
+                "other: %.1f ms; ratio %.2f\n",
         ours, theirs, ours / theirs);
+    std::printf("  the same spread from pages kept in memory: %.1f ms; ratio %.2f\n", kept, kept / theirs);
 }
 
 void benchComposition()
