@@ -6,11 +6,11 @@
 
 #include "base/Error.h"
 #include "display/PageLoader.h"
+#include "support/PictureFixtures.h"
 #include "support/TestSupport.h"
 #include "thumbs/ThumbnailLoader.h"
 #include "unit/thumbs/ExifFixture.h"
 
-#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -32,15 +32,6 @@ QImage quarters(QSize size)
     p.fillRect(0, h, w, size.height() - h, Qt::blue);
     p.fillRect(w, h, size.width() - w, size.height() - h, Qt::yellow);
     return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
 }
 
 bool near(QRgb got, QColor want)
@@ -98,7 +89,7 @@ TEST_P(PhotoOrientation, PagesAndThumbnailsStandUpright)
     const Row row = GetParam();
     const bool turned = row.orientation >= 5;
     ScratchDir dir;
-    const QByteArray stored = encoded(quarters({ 160, 80 }), "JPEG");
+    const QByteArray stored = encoded(quarters({ 160, 80 }), "JPEG", 95);
     for (const bool bigEndian : { false, true }) {
         SCOPED_TRACE(bigEndian ? "big-endian EXIF" : "little-endian EXIF");
         const QByteArray photo = jpegWithExif(stored, tiffWithOrientation(row.orientation, bigEndian));
@@ -115,7 +106,7 @@ TEST_P(PhotoOrientation, PagesAndThumbnailsStandUpright)
 
         // The embedded preview is stored as the photo is, and turns with it.
         const QByteArray withPreview = jpegWithExif(
-            stored, tiffWithThumbnail(encoded(quarters({ 64, 32 }), "JPEG"), bigEndian, row.orientation));
+            stored, tiffWithThumbnail(encoded(quarters({ 64, 32 }), "JPEG", 95), bigEndian, row.orientation));
         const QImage preview = ThumbnailLoader::fromBytes(withPreview, "preview.jpg");
         EXPECT_EQ(preview.size(), turned ? QSize(32, 64) : QSize(64, 32));
         EXPECT_EQ(corners(preview).toStdString(), row.upright) << "embedded preview";
@@ -132,7 +123,7 @@ TEST(PhotoOrientation, TheBoundAppliesToTheUprightPicture)
     ScratchDir dir;
     // Stored 4400 x 1000, which fits the bound; upright it is 1000 x 4400, which does not.
     writeBytes(dir.file("tall.jpg"),
-        jpegWithExif(encoded(quarters({ 4400, 1000 }), "JPEG"), tiffWithOrientation(6)));
+        jpegWithExif(encoded(quarters({ 4400, 1000 }), "JPEG", 95), tiffWithOrientation(6)));
     const QImage page = loadPage(dir.file("tall.jpg"));
     EXPECT_EQ(page.size(), QSize(982, 4320));
     EXPECT_EQ(corners(page).toStdString(), "BRYG");
@@ -156,7 +147,7 @@ TEST(PhotoOrientation, TiffsStandUprightByTheirOwnTag)
 
 TEST(PhotoOrientation, MalformedOrMissingTagsReadAsUpright)
 {
-    const QByteArray plain = encoded(quarters({ 16, 8 }), "JPEG");
+    const QByteArray plain = encoded(quarters({ 16, 8 }), "JPEG", 95);
     EXPECT_EQ(ExifOrientation::fromJpeg(plain), 1);
     EXPECT_EQ(ExifOrientation::fromJpeg(jpegWithExif(plain, tiffWithOrientation(9))), 1);
     EXPECT_EQ(ExifOrientation::fromJpeg(jpegWithExif(plain, tiffWithOrientation(0))), 1);
