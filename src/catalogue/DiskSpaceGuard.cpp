@@ -48,12 +48,6 @@ std::optional<uint64_t> DiskSpaceGuard::freeSpace(const QString& folder)
     return query ? query(folder) : fileSystemFreeSpace(folder);
 }
 
-bool DiskSpaceGuard::roomFor(const QString& folder, uint64_t bytes)
-{
-    const std::optional<uint64_t> free = freeSpace(folder);
-    return !free || (*free >= kMargin && *free - kMargin >= bytes);
-}
-
 void DiskSpaceGuard::checkCopy(
     const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size)
 {

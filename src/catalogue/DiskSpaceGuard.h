@@ -27,8 +27,6 @@ public:
     static FreeSpaceQuery setFreeSpaceQuery(FreeSpaceQuery query);
     static std::optional<uint64_t> freeSpace(const QString& folder);
 
-    // `bytes` more can be written below `folder` with the margin still free.
-    static bool roomFor(const QString& folder, uint64_t bytes);
     // Throws Error unless a copy of `size` bytes of the entry `entryName`, to be written at
     // `copyPath` below `folder`, leaves the margin free.
     static void checkCopy(
