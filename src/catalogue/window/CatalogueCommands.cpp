@@ -6,6 +6,7 @@
 #include "catalogue/ZipCatalogue.h"
 #include "catalogue/ZipCheck.h"
 #include "catalogue/ZipReader.h"
+#include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
@@ -53,6 +54,13 @@ QStringList inShownOrder(QStringList archiveItems, bool natural)
     if (natural)
         duofolio::NaturalOrder::sort(archiveItems);
     return archiveItems;
+}
+
+// The item shown beside item `index` in a two-page spread: the next one, or past the last
+// page the first.
+QString spreadPartner(const QStringList& items, int index)
+{
+    return items.value(index >= items.size() - 1 ? 0 : index + 1);
 }
 
 void setPageSlider(duofolio::TrackBar& slider, double max, double value)
@@ -167,6 +175,10 @@ void TForm1::zipKakuninOwari()
         index = st.archiveNaturalOrder ? int(shownItems.indexOf(ListBox1->item(shown)))
                                        : (shown < keep ? shown : -1);
     const bool kept = index >= 0;
+    // The cut may take away the page shown beside the selected one (in natural order, a page
+    // listed after the damaged entry may stand next to it): then the spread is shown again.
+    const bool partnerChanged = kept && st.pageMode != duofolio::kModeT
+        && spreadPartner(ListBox1->items(), shown) != spreadPartner(shownItems, index);
     {
         const QSignalBlocker quiet(ListBox1); // the page shown stays; nothing is displayed again
         ListBox1->setItems(shownItems);
@@ -177,6 +189,9 @@ void TForm1::zipKakuninOwari()
     if (kept) {
         st.gazoBan = index;
         setPageSlider(*tbrPage, keep - 1, index);
+        lblGazoban->setText(duofolio::pageNumberText(index));
+        if (partnerChanged) // its own failure has its own box; the cut's error follows
+            duofolio::guardCall([this] { gazoHyojFromList(); });
         if (st.thumOn)
             ThumDraw(st.thumStart);
         else
