@@ -220,11 +220,12 @@ void TForm1::FormShow()
 void TForm1::newFZacFileOpen()
 {
     st.folMei = StartupRules::folderOf(st.FZFilMei);
-    if (StartupRules::isZipArchiveName(st.FZFilMei)) {
-        st.filOrZip = duofolio::kZipArchive;
+    st.filOrZip = StartupRules::fileKindOf(st.FZFilMei);
+    if (st.filOrZip == duofolio::kZipArchive) {
         filMeiFromZip(st.FZFilMei);
+    } else if (st.filOrZip == duofolio::kPackedArchive) {
+        openPackedArchive(st.FZFilMei);
     } else {
-        st.filOrZip = duofolio::kFileAndFolder;
         listset();
     }
     tbrPage->setMax(ListBox1->count() - 1);

@@ -71,8 +71,24 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
         { "comic book archive", { "Vol1.CBZ" }, 2, "/old", true, D::OpenFile, 1, "/home/u/pics/Vol1.CBZ",
             true, false },
         { "remembered comic book archive", {}, 0, "/b/v.cbz", true, D::OpenFile, 1, "/b/v.cbz", true, false },
-        { "not yet a book we read", { "v.cbr" }, 0, "", false, D::Nothing, 0, "/home/u/pics/v.cbr", false,
-            true },
+        { "not a book we read", { "v.lzh" }, 0, "", false, D::Nothing, 0, "/home/u/pics/v.lzh", false, true },
+        // Archives unpacked when opened: kind 3, at start and when remembered, whatever the
+        // case of their extension.
+        { "comic book RAR", { "v.cbr" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/v.cbr", true, false },
+        { "RAR in upper case", { "/b/V.RAR" }, 2, "/old", true, D::OpenFile, 3, "/b/V.RAR", true, false },
+        { "comic book 7z", { "Vol 2.Cb7" }, 1, "/b.zip", true, D::OpenFile, 3, "/home/u/pics/Vol 2.Cb7", true,
+            false },
+        { "7z", { "x/v.7z" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/x/v.7z", true, false },
+        { "comic book tar", { "v.CBT" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/v.CBT", true, false },
+        { "tar", { "/t/v.tar" }, 0, "", false, D::OpenFile, 3, "/t/v.tar", true, false },
+        { "compressed tar is not one of them", { "v.tar.gz" }, 0, "", false, D::Nothing, 0,
+            "/home/u/pics/v.tar.gz", false, true },
+        { "remembered 7z", {}, 3, "/b/v.cb7", true, D::OpenFile, 3, "/b/v.cb7", true, false },
+        { "remembered tar under another kind", {}, 0, "/b/v.Tar", true, D::OpenFile, 3, "/b/v.Tar", true,
+            false },
+        { "remembered kind 3, now an image", {}, 3, "/b/v.png", true, D::OpenFile, 0, "/b/v.png", true,
+            false },
+        { "remembered kind 3, path gone", {}, 3, "/b/v.cbr", false, D::Nothing, 3, "/b/v.cbr", false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
