@@ -4,7 +4,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace duofolio {
@@ -60,11 +62,15 @@ public:
     static void removeLeftovers(const QString& tempFolder);
 
 private:
+    struct Pass;
+
     QString mArchivePath;
     QString mFolder;
     std::vector<UnpackedPage> mPages;
     std::atomic<bool> mCancelled { false };
-    std::atomic<bool> mRunning { false };
+    std::mutex mLock;
+    std::condition_variable mIdle; // signalled when a pass ends
+    bool mRunning = false; // a pass is under way; guarded by mLock
 };
 
 } // namespace duofolio
