@@ -304,15 +304,21 @@ void TForm1::openPackedArchive(const QString& path)
     ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
     // The caption a ZIP list's build leaves: the last page's copy.
     lblCaption->setText(files.last());
-    const int firstPages = st.pageMode == duofolio::kModeT || names.size() == 1 ? 1 : 2;
-    if (failure && names.size() < firstPages)
-        std::rethrow_exception(failure); // cut before its first spread was whole: nothing shown
-    st.gazoBan = 0;
-    if (failure)
+    if (!failure) {
+        st.gazoBan = 0;
+        ListBox1->setItemIndex(st.gazoBan);
+        return;
+    }
+    // The pass failed: the list is cut where it failed, as a damaged ZIP's is. Its first
+    // spread shows when the pages before the failure make it whole.
+    const int firstPages = st.pageMode == duofolio::kModeT ? 1 : 2;
+    if (names.size() >= firstPages) {
+        st.gazoBan = 0;
         setPageSlider(*tbrPage, ListBox1->count() - 1, 0);
-    ListBox1->setItemIndex(st.gazoBan);
-    if (failure)
-        std::rethrow_exception(failure); // the list cut where the archive failed, as a damaged ZIP's
+        ListBox1->setItemIndex(st.gazoBan);
+        lblCaption->setText(files.last()); // as a ZIP list cut after its first spread leaves it
+    }
+    std::rethrow_exception(failure);
 }
 
 void TForm1::dropUnpackedArchive()
