@@ -73,7 +73,9 @@ public:
     QLabel* lblCaption = nullptr; // folder or archive path
     QWidget* StatusBar1 = nullptr; // thumbnail strip and page slider
     duofolio::TrackBar* tbrPage = nullptr; // page slider
-    QLabel* lblKakunin = nullptr; // beside the page slider: "確認中 n/m" while an archive is checked
+    // Beside the page slider: "確認中 n/m" while a ZIP's entries are checked, "展開中 n%" while a
+    // RAR, 7z or tar archive is unpacked.
+    QLabel* lblKakunin = nullptr;
     QWidget* pnlThumMain = nullptr; // thumbnail strip
     QWidget* pnlThumLeft = nullptr;
     QWidget* pnlThumb = nullptr; // holds the ten thumbnails

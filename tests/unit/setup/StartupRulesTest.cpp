@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "setup/StartupRules.h"
 
+#include "base/Types.h"
+#include "catalogue/ArchiveUnpacker.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -100,6 +102,35 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
         EXPECT_EQ(d.notice.isEmpty(), !c.notice);
         if (c.notice)
             EXPECT_EQ(d.notice, StartupRules::notAnImageMessage(d.FZFilMei));
+    }
+}
+
+TEST(StartupRules, EachFileOpensAsTheKindThatReadsIt)
+{
+    // The kind a file opens as, and the unpacker reading exactly the archives taken for kind 3.
+    const struct {
+        const char* path;
+        int kind;
+    } rows[] = {
+        { "/b/v.zip", kZipArchive },
+        { "/b/v.CBZ", kZipArchive },
+        { "/b/v.rar", kPackedArchive },
+        { "/b/v.Cbr", kPackedArchive },
+        { "/b/v.7z", kPackedArchive },
+        { "/b/v.CB7", kPackedArchive },
+        { "/b/v.tar", kPackedArchive },
+        { "/b/v.cbt", kPackedArchive },
+        { "/b/v.tar.gz", kFileAndFolder },
+        { "/b/v.7z.001", kFileAndFolder },
+        { "/b/v.rar.png", kFileAndFolder },
+        { "/b/cbr", kFileAndFolder },
+        { "/b/v.png", kFileAndFolder },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(StartupRules::fileKindOf(row.path), row.kind);
+        EXPECT_EQ(StartupRules::isPackedArchiveName(row.path), row.kind == kPackedArchive);
+        EXPECT_EQ(ArchiveUnpacker::isUnpackedArchiveName(row.path), row.kind == kPackedArchive);
     }
 }
 
