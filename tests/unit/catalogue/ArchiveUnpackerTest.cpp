@@ -378,6 +378,9 @@ void expectKept(const QString& archive, const QString& temp, const std::vector<K
     EXPECT_EQ(tree(temp), QStringList());
 }
 
+const QByteArray kLongName = "long/" + QByteArray(300, 'x') + ".png";
+const QByteArray kLongBase = QByteArray(251, 'x') + ".png";
+
 TEST(ArchiveUnpacker, HostileTarEntriesStayInsideThePrivateFolder)
 {
     ScratchDir dir;
@@ -408,6 +411,7 @@ with tarfile.open(%2, 'w', format=tarfile.PAX_FORMAT) as t:
     add(t, 'dup.jpg', b'first')
     add(t, 'dup.jpg', b'second')
     add(t, 'folder.jpg/', kind=tarfile.DIRTYPE)
+    add(t, 'long/' + 'x' * 300 + '.png', b'long')
 )")
                             .arg(pythonString(outside), pythonString(archive)),
                   dir.path()),
@@ -422,6 +426,8 @@ with tarfile.open(%2, 'w', format=tarfile.PAX_FORMAT) as t:
             { "out/through.jpg", "through.jpg", "through" },
             { "dup.jpg", "dup.jpg", "first" },
             { "dup.jpg", "dup.jpg", "second" },
+            // Longer than a file name may be: the stem is cut short, the extension kept.
+            { kLongName.constData(), kLongBase.constData(), "long" },
         });
     EXPECT_EQ(tree(outside), QStringList());
     EXPECT_EQ(tree(dir.path()), QStringList({ "hostile.cbt", "outside/", "temp/" }));
