@@ -14,6 +14,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,25 @@ QString entryNameOf(archive_entry* entry)
     if (const char* local = archive_entry_pathname(entry))
         return QFile::decodeName(local);
     return {};
+}
+
+// A name the file system can hold: one too long loses the end of its stem, keeping the
+// extension the decoders go by. The list still shows the entry's own name.
+QString fitFileName(const QString& name)
+{
+    if (QFile::encodeName(name).size() <= NAME_MAX)
+        return name;
+    const QString extension = ZipCatalogue::extensionOf(name);
+    // Every character takes a byte at least, so no more than NAME_MAX of them can stay.
+    QString stem = name.chopped(extension.size()).left(NAME_MAX);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate())
+        stem.chop(1);
+    while (!stem.isEmpty() && QFile::encodeName(stem + extension).size() > NAME_MAX) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + extension;
 }
 
 bool isProcessRunning(qint64 pid)
@@ -250,7 +270,7 @@ void ArchiveUnpacker::Pass::pass(const QString& entryName)
 void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
 {
     const QStringList parts = EntryExtractor::safeParts(entryName);
-    const QString leaf = parts.isEmpty() ? QString() : parts.last();
+    const QString leaf = fitFileName(parts.isEmpty() ? QString() : parts.last());
     if (leaf.isEmpty()) // only a name of nothing but separators has no part; never a picture name
         failEntry(entryName, systemMessage(EINVAL));
     const QString slot = QStringLiteral("%1").arg(owner.mPages.size(), 6, 10, QLatin1Char('0'));

@@ -127,6 +127,7 @@ enum class Packer {
     SevenZipPlain, // 7z a -ms=off, one block per file
     SevenZipStored, // 7z a -ms=off -m0=Copy
     Rar5, // our writer, from the published format: stored entries
+    Rar4, // the same in the older RAR format
 };
 
 // Packs the files (and folders, named with a trailing "/") below base into archive, in the
@@ -169,9 +170,12 @@ void pack(Packer packer, const QString& archive, const QString& base, const QStr
             0);
         return;
     case Packer::Rar5:
-        ASSERT_EQ(
-            runTool("python3",
-                QStringList { sourceDir() + "/tests/support/make_rar5.py", archive, base } + names, base),
+    case Packer::Rar4:
+        ASSERT_EQ(runTool("python3",
+                      QStringList { sourceDir() + "/tests/support/make_rar.py" }
+                          + (packer == Packer::Rar4 ? QStringList { "--rar4" } : QStringList())
+                          + QStringList { archive, base } + names,
+                      base),
             0);
         return;
     }
@@ -179,7 +183,8 @@ void pack(Packer packer, const QString& archive, const QString& base, const QStr
 
 bool keepsGivenOrder(Packer packer)
 {
-    return packer == Packer::BsdtarTar || packer == Packer::PythonGnuTar || packer == Packer::Rar5;
+    return packer == Packer::BsdtarTar || packer == Packer::PythonGnuTar || packer == Packer::Rar5
+        || packer == Packer::Rar4;
 }
 
 struct BookFile {
@@ -340,10 +345,41 @@ INSTANTIATE_TEST_SUITE_P(Writers, ArchiveKinds,
         KindCase { "p7zip_solid", Packer::SevenZipSolid, "7z" },
         KindCase { "p7zip_non_solid", Packer::SevenZipPlain, "cb7" },
         KindCase { "p7zip_stored", Packer::SevenZipStored, "7z" },
-        KindCase { "rar5_stored", Packer::Rar5, "cbr" }),
+        KindCase { "rar5_stored", Packer::Rar5, "cbr" }, KindCase { "rar4_stored", Packer::Rar4, "rar" }),
     [](const auto& info) { return std::string(info.param.label); });
 
 // --- Hostile entries ------------------------------------------------------------------------------
+
+struct Kept {
+    const char* name;
+    const char* base; // the kept copy's file name
+    const char* bytes;
+};
+
+// Unpacks the archive and expects exactly these pages, each in a slot folder of its own, with
+// nothing else made (no link, device or FIFO) and nothing left once the unpacker ends.
+void expectKept(const QString& archive, const QString& temp, const std::vector<Kept>& expected)
+{
+    {
+        ArchiveUnpacker unpacker(archive, temp);
+        unpacker.run();
+        const std::vector<UnpackedPage>& pages = unpacker.pages();
+        ASSERT_EQ(pages.size(), expected.size()) << namesOf(pages).join(", ").toStdString();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(pages[i].name, QString::fromUtf8(expected[i].name));
+            EXPECT_EQ(QFileInfo(pages[i].file).fileName(), QString::fromUtf8(expected[i].base));
+            EXPECT_EQ(QFileInfo(pages[i].file).path(),
+                unpacker.folder() + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0')));
+            EXPECT_EQ(fileBytes(pages[i].file), QByteArray(expected[i].bytes));
+        }
+        EXPECT_EQ(tree(unpacker.folder()), treeOf(pages, unpacker.folder()));
+    }
+    EXPECT_EQ(tree(temp), QStringList());
+}
+
+const QByteArray kLongName = "long/" + QByteArray(300, 'x') + ".png";
+const QByteArray kLongBase = QByteArray(251, 'x') + ".png";
 
 TEST(ArchiveUnpacker, HostileTarEntriesStayInsideThePrivateFolder)
 {
@@ -375,45 +411,56 @@ with tarfile.open(%2, 'w', format=tarfile.PAX_FORMAT) as t:
     add(t, 'dup.jpg', b'first')
     add(t, 'dup.jpg', b'second')
     add(t, 'folder.jpg/', kind=tarfile.DIRTYPE)
+    add(t, 'long/' + 'x' * 300 + '.png', b'long')
 )")
                             .arg(pythonString(outside), pythonString(archive)),
                   dir.path()),
         0);
 
-    struct Kept {
-        const char* name;
-        const char* base; // the kept copy's file name
-        const char* bytes;
-    };
-    const Kept expected[] = {
-        { "../escape.jpg", "escape.jpg", "escape" },
-        { "/abs/olute.jpg", "olute.jpg", "absolute" },
-        { "a/../../up.png", "up.png", "up" },
-        { "C:\\win\\back.jpg", "back.jpg", "back" },
-        { "out/through.jpg", "through.jpg", "through" },
-        { "dup.jpg", "dup.jpg", "first" },
-        { "dup.jpg", "dup.jpg", "second" },
-    };
-    const QString temp = dir.file("temp");
-    {
-        ArchiveUnpacker unpacker(archive, temp);
-        unpacker.run();
-        const std::vector<UnpackedPage>& pages = unpacker.pages();
-        ASSERT_EQ(pages.size(), std::size(expected)) << namesOf(pages).join(", ").toStdString();
-        for (size_t i = 0; i < pages.size(); ++i) {
-            SCOPED_TRACE(expected[i].name);
-            EXPECT_EQ(pages[i].name, QString::fromUtf8(expected[i].name));
-            EXPECT_EQ(QFileInfo(pages[i].file).fileName(), QString::fromUtf8(expected[i].base));
-            EXPECT_EQ(QFileInfo(pages[i].file).path(),
-                unpacker.folder() + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0')));
-            EXPECT_EQ(fileBytes(pages[i].file), QByteArray(expected[i].bytes));
-        }
-        // No link, device or FIFO was made, and nothing beside the pages.
-        EXPECT_EQ(tree(unpacker.folder()), treeOf(pages, unpacker.folder()));
-    }
+    expectKept(archive, dir.file("temp"),
+        {
+            { "../escape.jpg", "escape.jpg", "escape" },
+            { "/abs/olute.jpg", "olute.jpg", "absolute" },
+            { "a/../../up.png", "up.png", "up" },
+            { "C:\\win\\back.jpg", "back.jpg", "back" },
+            { "out/through.jpg", "through.jpg", "through" },
+            { "dup.jpg", "dup.jpg", "first" },
+            { "dup.jpg", "dup.jpg", "second" },
+            // Longer than a file name may be: the stem is cut short, the extension kept.
+            { kLongName.constData(), kLongBase.constData(), "long" },
+        });
     EXPECT_EQ(tree(outside), QStringList());
-    EXPECT_EQ(tree(temp), QStringList());
     EXPECT_EQ(tree(dir.path()), QStringList({ "hostile.cbt", "outside/", "temp/" }));
+}
+
+// RAR 5 keeps links as redirection records; a hard link there comes as a regular file entry
+// that names its target.
+TEST(ArchiveUnpacker, HostileRar5EntriesStayInsideThePrivateFolder)
+{
+    ScratchDir dir;
+    const QString outside = dir.file("outside");
+    QDir().mkpath(outside);
+    writeBytes(dir.file("escape.jpg"), "escape");
+    writeBytes(dir.file("up.png"), "up");
+    writeBytes(dir.file("src/dup.jpg"), "dup");
+    writeBytes(dir.file("src/out/through.jpg"), "through");
+    QDir().mkpath(dir.file("src/a"));
+    const QString archive = dir.file("hostile.cbr");
+    ASSERT_EQ(runTool("python3",
+                  { sourceDir() + "/tests/support/make_rar.py", archive, dir.file("src"), "../escape.jpg",
+                      "a/../../up.png", "hard.jpg=>../escape.jpg", "link.jpg->" + outside + "/target.jpg",
+                      "out->" + outside, "out/through.jpg", "dup.jpg", "dup.jpg" },
+                  dir.path()),
+        0);
+    expectKept(archive, dir.file("temp"),
+        {
+            { "../escape.jpg", "escape.jpg", "escape" },
+            { "a/../../up.png", "up.png", "up" },
+            { "out/through.jpg", "through.jpg", "through" },
+            { "dup.jpg", "dup.jpg", "dup" },
+            { "dup.jpg", "dup.jpg", "dup" },
+        });
+    EXPECT_EQ(tree(outside), QStringList());
 }
 
 // --- Damaged and cut archives ---------------------------------------------------------------------
@@ -484,9 +531,9 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
     }
     case Damage::FlipHeader: {
         ASSERT_GT(at, 0);
-        // The page's name is the last field before its data in a RAR 5 header; a tar header
+        // The page's name is the last field before its data in a RAR header; a tar header
         // (512 bytes) begins with it.
-        const qsizetype name = c.packer == Packer::Rar5 ? at - 3 : at - 512 + 1;
+        const qsizetype name = c.packer == Packer::Rar5 || c.packer == Packer::Rar4 ? at - 3 : at - 512 + 1;
         bytes[name] = char(bytes[name] ^ 0x01);
         break;
     }
@@ -528,6 +575,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives,
         // 7z keeps its directory at the end: a first half lists nothing.
         DamageCase { "7z_cut_in_half", Packer::SevenZipStored, "cb7", Damage::CutInHalf, 2,
             "アーカイブを開けません", 0, false },
+        // A flipped data byte shows only where a checksum is checked: tar has none, and
+        // libarchive checks a RAR entry's CRC only when it decompresses, not for stored data.
         DamageCase { "7z_stored_flipped_byte", Packer::SevenZipStored, "cb7", Damage::FlipData, 2,
             "項目を展開できません: 03.jpg", 2, true },
         DamageCase { "7z_lzma_flipped_byte", Packer::SevenZipPlain, "7z", Damage::FlipPacked, 2,
@@ -536,6 +585,10 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives,
             "項目を展開できません", -1, true },
         // A damaged header has no name to give; the error names the entry before it.
         DamageCase { "tar_damaged_header", Packer::BsdtarTar, "tar", Damage::FlipHeader, 2,
+            "アーカイブを読み込めません", 2, false },
+        DamageCase { "rar4_cut_in_half", Packer::Rar4, "cbr", Damage::CutInHalf, 2,
+            "項目を展開できません: 03.jpg", 2, true },
+        DamageCase { "rar4_damaged_header", Packer::Rar4, "rar", Damage::FlipHeader, 2,
             "アーカイブを読み込めません", 2, false },
         DamageCase { "rar5_damaged_header", Packer::Rar5, "rar", Damage::FlipHeader, 2,
             "アーカイブを読み込めません", 2, false }),
@@ -643,7 +696,7 @@ TEST(ArchiveUnpacker, EncryptedEntriesAreErrorsNamingThem)
 
 TEST(ArchiveUnpacker, PagesThatWouldFillTheDiskAreRefusedNamingThem)
 {
-    const Packer packers[] = { Packer::BsdtarTar, Packer::SevenZipSolid, Packer::Rar5 };
+    const Packer packers[] = { Packer::BsdtarTar, Packer::SevenZipSolid, Packer::Rar5, Packer::Rar4 };
     for (const Packer packer : packers) {
         SCOPED_TRACE(int(packer));
         ScratchDir dir;
