@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Archives unpacked when opened (7z, RAR), under a private Xvfb (1920 x 1080):
 #  - launch to the first spread on screen for a .cb7 (7z's default: solid LZMA2) and a .cbr
-#    (RAR 5, stored entries, written by tests/support/make_rar5.py: Debian has no RAR writer)
+#    (RAR 5, stored entries, written by tests/support/make_rar.py: Debian has no RAR writer)
 #    of the same pages, against `bsdtar -xf` of the same archive into an empty folder in the
 #    same run (bench/viewer's probe: start to the first pages' colour on screen; bsdtar: wall
 #    time of the whole extraction, median of the runs);
@@ -44,7 +44,7 @@ make_books() {
         mapfile -t names < <(cd "$stage" && ls)
         (cd "$stage" && 7z a -bd -y -t7z "$dir/book.cb7.part" "${names[@]}" >/dev/null)
         mv "$dir/book.cb7.part" "$dir/book.cb7"
-        python3 "$ROOT/tests/support/make_rar5.py" "$dir/book.cbr" "$stage" "${names[@]}"
+        python3 "$ROOT/tests/support/make_rar.py" "$dir/book.cbr" "$stage" "${names[@]}"
         (cd "$stage" && zip -q "$dir/book.zip" "${names[@]}")
         rm -rf "$stage"
         touch "$dir/done"
