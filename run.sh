@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the viewer: ./run.sh [file|folder|zip]
+# Installs what is missing, builds, and starts the viewer: ./run.sh [file|folder|archive]
 # Without an argument the viewer reopens the last path it showed.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -4,11 +4,11 @@
 DUOFOLIO_PACKAGES=(
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
-    libdeflate-dev pkgconf
+    libdeflate-dev libarchive-dev pkgconf
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
-    zip unzip p7zip-full python3 desktop-file-utils
+    zip unzip p7zip-full libarchive-tools python3 desktop-file-utils
     dpkg-dev file lintian appstream
     # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), for the
     # loader tests

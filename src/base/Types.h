@@ -6,8 +6,9 @@
 
 namespace duofolio {
 
-// Source kinds of the current list (filOrZip).
-enum SourceKind : int { kFileAndFolder = 0, kZipArchive = 1, kFolder = 2 };
+// Source kinds of the current list (filOrZip). kPackedArchive: an archive unpacked when opened
+// (RAR, 7z, tar), its pages read from the copies kept then.
+enum SourceKind : int { kFileAndFolder = 0, kZipArchive = 1, kFolder = 2, kPackedArchive = 3 };
 // Page modes (pageMode): right-opening, left-opening, single page.
 enum PageMode : int { kModeR = 1, kModeL = 2, kModeT = 3 };
 // Spread arrangements (habaTaka): own sizes, common height.

@@ -48,20 +48,26 @@ std::optional<uint64_t> DiskSpaceGuard::freeSpace(const QString& folder)
     return query ? query(folder) : fileSystemFreeSpace(folder);
 }
 
-void DiskSpaceGuard::checkCopy(
-    const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size)
+QString DiskSpaceGuard::shortage(const QString& folder, uint64_t size)
 {
     // An empty copy takes no room.
     if (size == 0)
-        return;
+        return {};
     const std::optional<uint64_t> free = freeSpace(folder);
     if (!free || (*free >= kMargin && *free - kMargin >= size))
-        return;
-    throw Error(QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n"
-                               "一時フォルダのディスクの空きが足りません (必要な容量: %3 バイト、"
-                               "空き容量: %4 バイト、残しておく容量: %5 バイト)")
-                    .arg(entryName, copyPath, QString::number(size), QString::number(*free),
-                        QString::number(kMargin)));
+        return {};
+    return QStringLiteral("一時フォルダのディスクの空きが足りません (必要な容量: %1 バイト、"
+                          "空き容量: %2 バイト、残しておく容量: %3 バイト)")
+        .arg(QString::number(size), QString::number(*free), QString::number(kMargin));
+}
+
+void DiskSpaceGuard::checkCopy(
+    const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size)
+{
+    const QString reason = shortage(folder, size);
+    if (!reason.isEmpty())
+        throw Error(
+            QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n%3").arg(entryName, copyPath, reason));
 }
 
 } // namespace duofolio

@@ -27,6 +27,9 @@ public:
     static FreeSpaceQuery setFreeSpaceQuery(FreeSpaceQuery query);
     static std::optional<uint64_t> freeSpace(const QString& folder);
 
+    // Empty when `size` more bytes written below `folder` leave the margin free; otherwise
+    // the reason a copy of that size is refused, naming the space it needs.
+    static QString shortage(const QString& folder, uint64_t size);
     // Throws Error unless a copy of `size` bytes of the entry `entryName`, to be written at
     // `copyPath` below `folder`, leaves the margin free.
     static void checkCopy(

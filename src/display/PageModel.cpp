@@ -7,6 +7,7 @@
 #include "catalogue/ZipReader.h"
 #include "input/PageWrap.h"
 
+#include <QHash>
 #include <algorithm>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@ void PageModel::setNames(const QStringList& names)
     mBackward = false;
     mArchive.reset();
     mSource.stamp = {};
+    mapKeptFiles();
     dropPages();
 }
 
@@ -76,6 +78,7 @@ void PageModel::useFolder(const QString& folder)
     if (mSource.kind == PageSource::Folder && mSource.path == folder)
         return;
     mArchive.reset();
+    dropKeptPages();
     mSource = { PageSource::Folder, folder, {} };
     dropPages();
 }
@@ -89,6 +92,7 @@ void PageModel::useArchive(const QString& path, const QString& tempFolder)
         return;
     // A new archive, or this one changed on disk (or vanished): what was read from it is stale.
     mArchive.reset();
+    dropKeptPages();
     mSource = { PageSource::Archive, path, {} };
     dropPages();
     auto reader = std::make_shared<ZipReader>();
@@ -96,6 +100,61 @@ void PageModel::useArchive(const QString& path, const QString& tempFolder)
     reader->open(path);
     mArchive = std::move(reader);
     mSource.stamp = now;
+}
+
+void PageModel::useKeptPages(const QString& path, const QStringList& entryNames, const QStringList& files)
+{
+    if (mSource.kind == PageSource::Kept && mSource.path == path && mKeptNames == entryNames
+        && mKeptFiles == files)
+        return;
+    mArchive.reset();
+    mSource = { PageSource::Kept, path, {} };
+    mKeptNames = entryNames;
+    mKeptFiles = files;
+    mapKeptFiles();
+    dropPages();
+}
+
+QString PageModel::fileOf(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    switch (mSource.kind) {
+    case PageSource::Folder:
+        return mNames.at(index);
+    case PageSource::Kept:
+        return mFileOfIndex.value(index);
+    default:
+        return {};
+    }
+}
+
+void PageModel::dropKeptPages()
+{
+    mKeptNames.clear();
+    mKeptFiles.clear();
+    mFileOfIndex.clear();
+}
+
+void PageModel::mapKeptFiles()
+{
+    mFileOfIndex.clear();
+    if (mSource.kind != PageSource::Kept)
+        return;
+    // Each name's copies in archive order; the list takes them in turn, so an entry listed
+    // twice shows each of its copies once.
+    QHash<QString, QStringList> copies;
+    for (qsizetype i = 0; i < mKeptNames.size() && i < mKeptFiles.size(); ++i)
+        copies[mKeptNames.at(i)].append(mKeptFiles.at(i));
+    QHash<QString, int> taken;
+    mFileOfIndex.reserve(mNames.size());
+    for (const QString& name : mNames) {
+        const QStringList& files = copies.value(name);
+        int& next = taken[name];
+        mFileOfIndex.append(files.value(next));
+        if (next + 1 < files.size())
+            ++next;
+    }
 }
 
 void PageModel::dropPages()
@@ -116,6 +175,8 @@ PageModel::Task PageModel::taskFor(int index) const
     Task task;
     task.index = index;
     task.name = name(index);
+    task.kept = mSource.kind == PageSource::Kept;
+    task.file = fileOf(index);
     task.fromArchive = mSource.kind == PageSource::Archive;
     task.archivePath = task.fromArchive ? mSource.path : QString();
     task.archive = task.fromArchive ? mArchive : nullptr;
@@ -161,7 +222,7 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
     if (!kept)
         return std::nullopt;
     // An archive's pages are checked by the archive's stamp; a folder page by its own file's.
-    if (!task.fromArchive && kept->stamp != FileStamp::of(task.name)) {
+    if (!task.fromArchive && kept->stamp != FileStamp::of(task.file)) {
         mCache.remove(task.index);
         return std::nullopt;
     }
@@ -176,7 +237,7 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead) && readAhead)
         return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
-    const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.name);
+    const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.file);
     const QImage image = read(task);
     const qint64 cost = PageCache::costOf(image);
     qint64 largest = mLargestPage.load();
@@ -187,6 +248,11 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
 
 QImage PageModel::read(const Task& task)
 {
+    if (task.kept) {
+        if (task.file.isEmpty())
+            throw Error(QStringLiteral("展開した画像がありません: %1").arg(task.name));
+        return loadPage(task.file, task.name); // errors name the entry, as for a ZIP
+    }
     if (!task.fromArchive)
         return loadPage(task.name);
     if (!task.archive)
@@ -200,8 +266,8 @@ QImage PageModel::read(const Task& task)
 
 void PageModel::readAround(int selected, PageMode pageMode)
 {
-    const bool usable
-        = mSource.kind == PageSource::Folder || (mSource.kind == PageSource::Archive && mArchive);
+    const bool usable = mSource.kind == PageSource::Folder || mSource.kind == PageSource::Kept
+        || (mSource.kind == PageSource::Archive && mArchive);
     if (!usable || selected < 0 || selected >= count() || mCache.budget() == 0) {
         mReadAhead.dropAll();
         return;

@@ -22,10 +22,12 @@ class ZipReader;
 
 // Where the list's pages come from.
 struct PageSource {
-    enum Kind { None, Folder, Archive };
+    // Archive: a ZIP read through its reader; Kept: an archive unpacked when opened, its pages
+    // read from the copies kept then.
+    enum Kind { None, Folder, Archive, Kept };
     Kind kind = None;
     QString path; // the folder, or the archive
-    FileStamp stamp; // the archive's size and time when its reader was opened
+    FileStamp stamp; // the ZIP archive's size and time when its reader was opened
 };
 
 // The image list as the viewer works on it, apart from the control that shows it: the names
@@ -36,7 +38,8 @@ struct PageSource {
 // from memory. A kept page is read again when its file (or the archive) has changed since.
 // An archive list reads its entries through one reader, kept open for the list and opened
 // again when the archive's size or time changes; an entry is read into memory, never copied
-// to disk (unless it is too large for memory).
+// to disk (unless it is too large for memory). The list of an archive unpacked when it was
+// opened reads each page from its kept copy, as a folder list reads its files.
 //
 // Failures: page() and pagesOf() throw the page loader's or the archive reader's Error, as a
 // fresh read would, when the page is shown; a page that fails while read ahead is just not
@@ -90,6 +93,14 @@ public:
     void useArchive(const QString& path, const QString& tempFolder);
     // The archive's reader while it is open (after useArchive), for other reads of its entries.
     std::shared_ptr<const ZipReader> archiveReader() const { return mArchive; }
+    // The pages of the archive at `path` kept as files when it was unpacked: the names are its
+    // entries' names, each read from its kept copy (entryNames and files side by side, in
+    // archive order; a name the archive holds twice is read from its copies in turn, in list
+    // order). The pages kept decoded are dropped unless the very same pages were in use.
+    void useKeptPages(const QString& path, const QStringList& entryNames, const QStringList& files);
+    // The file a page is read from: the listed path in a folder list, the kept copy for kept
+    // pages; empty for a ZIP list or an index out of range.
+    QString fileOf(int index) const;
 
     // ---- pages ----
     // The page at a list index, decoded within the bound: kept, or read now (waiting for a
@@ -119,6 +130,8 @@ private:
     struct Task {
         int index = -1;
         QString name;
+        QString file; // the file read: the name itself for a folder, the kept copy; empty for a ZIP
+        bool kept = false;
         bool fromArchive = false;
         QString archivePath;
         std::shared_ptr<const ZipReader> archive; // null when the archive could not be opened
@@ -131,6 +144,8 @@ private:
     QImage readAndKeep(const Task& task, bool readAhead);
     static QImage read(const Task& task);
     void dropPages();
+    void dropKeptPages();
+    void mapKeptFiles();
 
     QStringList mNames;
     int mSelected = -1;
@@ -138,6 +153,8 @@ private:
     bool mBackward = false; // the user's last move went back
     PageSource mSource;
     std::shared_ptr<const ZipReader> mArchive;
+    QStringList mKeptNames, mKeptFiles; // the kept pages, in archive order
+    QStringList mFileOfIndex; // for kept pages: each list index's kept copy
     QString mTempFolder;
     ComposedSpread mComposed;
     std::atomic<qint64> mLargestPage { 0 };

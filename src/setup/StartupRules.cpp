@@ -75,6 +75,18 @@ bool StartupRules::isZipArchiveName(const QString& path)
     return zipArchiveExts.contains(lowerExtension(path));
 }
 
+bool StartupRules::isPackedArchiveName(const QString& path)
+{
+    return packedArchiveExts.contains(lowerExtension(path));
+}
+
+int StartupRules::fileKindOf(const QString& path)
+{
+    if (isZipArchiveName(path))
+        return kZipArchive;
+    return isPackedArchiveName(path) ? kPackedArchive : kFileAndFolder;
+}
+
 bool StartupRules::isImage(const QString& path)
 {
     return gazoExts.contains(lowerExtension(path));
@@ -91,8 +103,8 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
             d.action = Decision::OpenFolder;
             return d;
         }
-        if (isZipArchiveName(d.FZFilMei)) {
-            d.filOrZip = kZipArchive;
+        if (isZipArchiveName(d.FZFilMei) || isPackedArchiveName(d.FZFilMei)) {
+            d.filOrZip = fileKindOf(d.FZFilMei);
             d.openOnStart = true;
         } else if (isImage(d.FZFilMei)) {
             d.filOrZip = kFileAndFolder;
@@ -106,7 +118,7 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
         if (filOrZip == kFolder) {
             d.action = Decision::OpenFolder;
         } else {
-            d.filOrZip = isZipArchiveName(FZFilMei) ? kZipArchive : kFileAndFolder;
+            d.filOrZip = fileKindOf(FZFilMei);
             d.action = Decision::OpenFile;
         }
     }

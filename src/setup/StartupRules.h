@@ -28,6 +28,12 @@ struct StartupRules {
     // The lower-cased extension is one our ZIP reader opens: ".zip", or ".cbz" (a comic book
     // archive, a ZIP under another name). Every test for a ZIP path goes through here.
     static bool isZipArchiveName(const QString& path);
+    // The lower-cased extension is one of an archive unpacked when opened: ".rar", ".cbr",
+    // ".7z", ".cb7", ".tar" or ".cbt".
+    static bool isPackedArchiveName(const QString& path);
+    // The source kind a file path opens as: kZipArchive, kPackedArchive, or kFileAndFolder
+    // (an image and its folder).
+    static int fileKindOf(const QString& path);
     // The lower-cased extension is one of the nine image types.
     static bool isImage(const QString& path);
 
@@ -53,7 +59,7 @@ struct StartupRules {
     enum class InfoRequest { None, Help, Version };
     static InfoRequest infoRequest(const QStringList& arguments, const QString& currentDir);
 
-    // The OK box for a command-line file that is neither a ZIP archive nor an image.
+    // The OK box for a command-line file that is neither an archive nor an image.
     static QString notAnImageMessage(const QString& path);
     // The OK box for a remembered folder (kind 2) or any other remembered path that is gone.
     static QString missingFolderMessage(const QString& path);

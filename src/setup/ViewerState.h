@@ -18,18 +18,23 @@ inline const QStringList gazoExts
 // (".cbz") is a ZIP under another name.
 inline const QStringList zipArchiveExts = { ".zip", ".cbz" };
 
+// The archives unpacked when opened, lower case with the leading dot: RAR, 7z and tar, each
+// also under its comic book archive's name.
+inline const QStringList packedArchiveExts = { ".rar", ".cbr", ".7z", ".cb7", ".tar", ".cbt" };
+
 // "*.jpg;*.jpeg;...;*.tiff": the wildcard masks the folder walk matches names against.
 QString buildMaskList(const QStringList& exts = gazoExts);
 // "ALL|*.*|.jpg|*.jpg|...|.zip|*.zip|...|": the open dialog's filter, one entry per image type
 // after "ALL", then one per archive type.
-QString buildOpenFilter(const QStringList& exts = gazoExts, const QStringList& archiveExts = zipArchiveExts);
+QString buildOpenFilter(
+    const QStringList& exts = gazoExts, const QStringList& archiveExts = zipArchiveExts + packedArchiveExts);
 
 // The viewer's whole working state. It is read and written by the main window's handlers on
 // the UI thread only. Members hold their zero values until start-up sets the start values.
 struct ViewerState {
-    QString FZFilMei; // path last opened: image file, ZIP archive or folder; saved at exit
+    QString FZFilMei; // path last opened: image file, archive or folder; saved at exit
     int filOrZip = 0; // SourceKind of the current list, or whatever the settings file held
-    QString folMei; // folder whose images make up the list (the archive's folder for ZIPs)
+    QString folMei; // folder whose images make up the list (the archive's folder for archives)
     bool openOnStart = false; // the path to open at start is known to be usable
     QString appDir; // folder of the executable, no trailing separator
     WorkPlaces places; // where the settings file, temp and GAZO lie, decided at start-up

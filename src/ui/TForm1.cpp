@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
+#include "catalogue/ArchiveUnpacker.h"
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
@@ -50,6 +51,8 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
+    if (mRunningPass)
+        mRunningPass->cancel();
 }
 
 namespace {
@@ -244,6 +247,12 @@ void TForm1::closeEvent(QCloseEvent* event)
     guardCall([&] { FormCloseQuery(canClose); });
     if (canClose) {
         zipKakuninTomeru(); // a closed window reports nothing of its archive
+        // Nor keeps copies of one: a pass under way stops, and its folder goes with it.
+        if (mRunningPass) {
+            mPassAbandoned = true;
+            mRunningPass->cancel();
+        }
+        dropUnpackedArchive();
         event->accept();
     } else {
         event->ignore();

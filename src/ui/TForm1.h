@@ -22,6 +22,7 @@ class QTimer;
 class QToolButton;
 
 namespace duofolio {
+class ArchiveUnpacker;
 class ImageListBox;
 class PageModel;
 class ImageViewer;
@@ -72,7 +73,9 @@ public:
     QLabel* lblCaption = nullptr; // folder or archive path
     QWidget* StatusBar1 = nullptr; // thumbnail strip and page slider
     duofolio::TrackBar* tbrPage = nullptr; // page slider
-    QLabel* lblKakunin = nullptr; // beside the page slider: "確認中 n/m" while an archive is checked
+    // Beside the page slider: "確認中 n/m" while a ZIP's entries are checked, "展開中 n%" while a
+    // RAR, 7z or tar archive is unpacked.
+    QLabel* lblKakunin = nullptr;
     QWidget* pnlThumMain = nullptr; // thumbnail strip
     QWidget* pnlThumLeft = nullptr;
     QWidget* pnlThumb = nullptr; // holds the ten thumbnails
@@ -167,6 +170,12 @@ public:
     void zipKakuninTomeru(); // zipKakuninTomeru: stop the check (a new list, the window closes)
     // Archive lists between archive order and natural order; the shown page stays selected.
     void switchArchiveOrder();
+    // A RAR, 7z or tar archive: unpacked in one pass on a worker while the window repaints,
+    // takes no user input and counts "展開中 n%" in lblKakunin; its list then reads the kept
+    // copies. A failure keeps the pages before it listed and is thrown after the first spread.
+    void openPackedArchive(const QString& path);
+    // The kept copies of the listed archive go, with their private folder: a new list, closing.
+    void dropUnpackedArchive();
 
     // ---- display: composition, page loading, scale and modes ----
     // myBitmapZdraw: compose the page pair into bmapZ and show it
@@ -174,6 +183,7 @@ public:
     void gazoHyojFromList(); // gazoHyojFromList: show the spread at the selection
     void myGazoHyoj(int ban); // myGazoHyoj: show a spread of a folder list
     void myListZipHyoji(int ban, const QString& ofilmei); // myListZipHyoji: of a ZIP list
+    void showUnpackedSpread(int ban); // a spread of an unpacked archive's list, from the kept copies
     void bairituHyoj(); // bairituHyoj: refresh the zoom label
     void ListBox1Change(); // ListBox1Change: the selection changed
     void pnlRResized(); // pnlRResized: the picture area was resized
@@ -239,6 +249,9 @@ public:
     void pmnKanrenClick(); // pmnKanrenClick: open the selected entry with its program
     void listIpanKanrenOpen(int ban); // listIpanKanrenOpen: hand off a folder entry
     void listZipKanrenOpen(int ban, const QString& ofilmei); // listZipKanrenOpen: a ZIP entry
+    // An unpacked archive's page: a copy of the kept copy goes to GAZO and is handed over, so
+    // the other program never changes the page the list shows.
+    void handOffUnpackedPage(int ban);
     void btnSaveClick();
     void btnCopyClick();
     void btnKanrenClick();
@@ -278,6 +291,9 @@ private:
 
     bool mShown = false;
     QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
+    std::unique_ptr<duofolio::ArchiveUnpacker> mUnpacker; // the unpacked archive listed, with its copies
+    duofolio::ArchiveUnpacker* mRunningPass = nullptr; // the unpacking pass under way
+    bool mPassAbandoned = false; // the window closed while the pass ran: nothing of it is shown
 };
 
 extern TForm1* Form1;

@@ -10,5 +10,6 @@ TEST(ViewerState, BuildersGiveTheMasksAndTheDialogFilter)
     EXPECT_EQ(buildMaskList().toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");
     EXPECT_EQ(buildOpenFilter().toStdString(),
         "ALL|*.*|.jpg|*.jpg|.jpeg|*.jpeg|.png|*.png|.bmp|*.bmp|.gif|*.gif|.webp|*.webp|.ico|*.ico|.tif|*.tif|"
-        ".tiff|*.tiff|.zip|*.zip|.cbz|*.cbz|");
+        ".tiff|*.tiff|.zip|*.zip|.cbz|*.cbz|.rar|*.rar|.cbr|*.cbr|.7z|*.7z|.cb7|*.cb7|.tar|*.tar|.cbt|*."
+        "cbt|");
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The catalogue's routines of the main window: they fill ListBox1 from a folder or an archive.
 #include "base/Error.h"
+#include "catalogue/ArchiveUnpacker.h"
 #include "catalogue/FolderWalker.h"
 #include "catalogue/NaturalOrder.h"
 #include "catalogue/ZipCatalogue.h"
 #include "catalogue/ZipCheck.h"
 #include "catalogue/ZipReader.h"
+#include "display/PageModel.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
 #include "ui/ErrorGuard.h"
@@ -14,10 +16,15 @@
 #include "ui/TrackBar.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
 
 using duofolio::ZipCatalogue;
@@ -71,12 +78,58 @@ void setPageSlider(duofolio::TrackBar& slider, double max, double value)
     slider.setTag(0);
 }
 
+// How often the unpacking's progress is shown.
+constexpr int kUnpackProgressMs = 100;
+
+// "展開中 n%": the share of the archive's bytes read so far.
+QString unpackingText(qint64 bytesRead, qint64 archiveSize)
+{
+    const qint64 percent = archiveSize > 0 ? std::clamp<qint64>(bytesRead * 100 / archiveSize, 0, 100) : 0;
+    return QStringLiteral("展開中 %1%").arg(percent);
+}
+
+// Runs the unpacking pass on a worker thread. Meanwhile the window repaints and its timers run,
+// but user input waits until the pass is over; the label counts the bytes read. Returns the
+// pass's failure, or null.
+std::exception_ptr unpackOnWorker(duofolio::ArchiveUnpacker& unpacker, QLabel& label)
+{
+    std::atomic<qint64> bytesRead { 0 }, archiveSize { 0 };
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            unpacker.run([&](const duofolio::ArchiveUnpacker::Progress& progress) {
+                archiveSize = progress.archiveSize;
+                bytesRead = progress.bytesRead;
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(kUnpackProgressMs);
+    QObject::connect(&tick, &QTimer::timeout, &label,
+        [&] { label.setText(unpackingText(bytesRead.load(), archiveSize.load())); });
+    label.setText(unpackingText(0, 0));
+    label.show();
+    worker->start();
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!worker->isFinished())
+        unpacker.cancel(); // the application is quitting: the pass stops at its next block
+    worker->wait();
+    label.hide();
+    return failure;
+}
+
 } // namespace
 
 void TForm1::listset()
 {
     zipKakuninTomeru();
     ListBox1->clear();
+    dropUnpackedArchive();
     st.archiveItems.clear();
     lblCaption->setText(st.folMei);
     st.subDirs = true;
@@ -90,6 +143,7 @@ void TForm1::filMeiFromZip(const QString& filmei)
 {
     zipKakuninTomeru();
     ListBox1->clear();
+    dropUnpackedArchive();
     st.archiveItems.clear();
     const QString tempFolder = st.places.tempFolder(st.appDir);
     auto reader = std::make_shared<duofolio::ZipReader>();
@@ -224,11 +278,79 @@ void TForm1::zipKakuninTomeru()
     delete run; // waits for the workers, each at most one entry's piece away from stopping
 }
 
+void TForm1::openPackedArchive(const QString& path)
+{
+    if (mRunningPass)
+        return; // one pass at a time: the window takes no input while it runs
+    zipKakuninTomeru();
+    ListBox1->clear();
+    dropUnpackedArchive(); // the previous archive's copies go before the new ones are written
+    st.archiveItems.clear();
+    auto unpacker = std::make_unique<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir));
+    mRunningPass = unpacker.get();
+    mPassAbandoned = false;
+    std::exception_ptr failure;
+    try {
+        failure = unpackOnWorker(*unpacker, *lblKakunin);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    mRunningPass = nullptr;
+    if (mPassAbandoned)
+        return; // the window closed meanwhile: the copies go, nothing is reported
+
+    const std::vector<duofolio::UnpackedPage>& kept = unpacker->pages();
+    if (kept.empty()) {
+        // Nothing to list: the window stays as a failed open leaves it.
+        if (failure)
+            std::rethrow_exception(failure);
+        return;
+    }
+    QStringList names, files;
+    names.reserve(qsizetype(kept.size()));
+    files.reserve(qsizetype(kept.size()));
+    for (const duofolio::UnpackedPage& page : kept) {
+        names << page.name;
+        files << page.file;
+    }
+    mUnpacker = std::move(unpacker); // the copies live as long as their list
+    pages->useKeptPages(path, names, files);
+    st.archiveItems = names;
+    ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
+    // The caption a ZIP list's build leaves: the last page's copy.
+    lblCaption->setText(files.last());
+    if (!failure) {
+        st.gazoBan = 0;
+        ListBox1->setItemIndex(st.gazoBan);
+        return;
+    }
+    // The pass failed: the list is cut where it failed, as a damaged ZIP's is. Its first
+    // spread shows when the pages before the failure make it whole.
+    const int firstPages = st.pageMode == duofolio::kModeT ? 1 : 2;
+    if (names.size() >= firstPages) {
+        st.gazoBan = 0;
+        setPageSlider(*tbrPage, ListBox1->count() - 1, 0);
+        ListBox1->setItemIndex(st.gazoBan);
+        lblCaption->setText(files.last()); // as a ZIP list cut after its first spread leaves it
+    }
+    std::rethrow_exception(failure);
+}
+
+void TForm1::dropUnpackedArchive()
+{
+    if (!mUnpacker)
+        return;
+    if (pages->source().kind == duofolio::PageSource::Kept)
+        pages->useKeptPages({}, {}, {});
+    mUnpacker.reset();
+}
+
 void TForm1::switchArchiveOrder()
 {
     st.archiveNaturalOrder = !st.archiveNaturalOrder;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
-    if (st.filOrZip != duofolio::kZipArchive || ListBox1->count() != st.archiveItems.size())
+    const bool archiveList = st.filOrZip == duofolio::kZipArchive || st.filOrZip == duofolio::kPackedArchive;
+    if (!archiveList || ListBox1->count() != st.archiveItems.size())
         return; // a folder list, or no archive list is shown: the next archive list follows
     const QString shown = ListBox1->item(ListBox1->itemIndex());
     ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));

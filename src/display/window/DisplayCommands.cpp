@@ -75,6 +75,8 @@ void TForm1::gazoHyojFromList()
     const AtExit readAhead { [this] { pages->readAround(st.gazoBan, PageMode(st.pageMode)); } };
     if (st.filOrZip == kZipArchive)
         myListZipHyoji(st.gazoBan, st.FZFilMei);
+    else if (st.filOrZip == kPackedArchive)
+        showUnpackedSpread(st.gazoBan);
     else
         myGazoHyoj(st.gazoBan);
     lblGazoban->setText(pageNumberText(st.gazoBan));
@@ -113,6 +115,19 @@ void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
     QImage spread;
     myBitmapZdraw(loaded.first, loaded.second, spread);
     lblCaption->setText(ofilmei);
+    lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
+    showSelectedName(*ListBox1, *edFilmei);
+}
+
+void TForm1::showUnpackedSpread(int ban)
+{
+    // The pages were kept as files when the archive was opened (openPackedArchive): each is
+    // read from its copy, and the status row reads as a ZIP list's.
+    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
+    const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
+    QImage spread;
+    myBitmapZdraw(loaded.first, loaded.second, spread);
+    lblCaption->setText(pages->source().path);
     lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
     showSelectedName(*ListBox1, *edFilmei);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The main window's export routines: save, copy, wallpaper, open with the associated program,
 // and the hand-off of the selected list entry.
+#include "base/Error.h"
 #include "catalogue/ZipReader.h"
+#include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "export/CaptureOperation.h"
 #include "export/PictureFile.h"
@@ -11,6 +13,7 @@
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 using namespace duofolio;
@@ -86,6 +89,8 @@ void TForm1::pmnKanrenClick()
     st.gazoBan = ListBox1->itemIndex();
     if (st.filOrZip == kZipArchive)
         listZipKanrenOpen(st.gazoBan, st.FZFilMei);
+    else if (st.filOrZip == kPackedArchive)
+        handOffUnpackedPage(st.gazoBan);
     else
         listIpanKanrenOpen(st.gazoBan);
 }
@@ -107,6 +112,25 @@ void TForm1::listZipKanrenOpen(int ban, const QString& ofilmei)
         const std::unique_ptr<QIODevice> stream = reader.openStream(entryName);
         copyStreamToFile(*stream, target);
     }
+    openWithShell(target);
+}
+
+void TForm1::handOffUnpackedPage(int ban)
+{
+    // Handed over as a ZIP entry is, through a copy in GAZO: the kept copy stays ours, so what
+    // the other program does to its file never shows as a page of the list.
+    const QString entryName = ListBox1->item(ban);
+    const QString keptCopy = pages->fileOf(ban);
+    if (keptCopy.isEmpty())
+        throw Error(QStringLiteral("展開した画像がありません: %1").arg(entryName));
+    QFile source(keptCopy);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("ファイルを開けません: %1\r\n%2").arg(keptCopy, source.errorString()));
+    const QString folder = st.places.gazoFolder(st.appDir);
+    makeFolder(folder);
+    const QString target = zipHandOffPath(folder, entryName);
+    copyStreamToFile(source, target);
+    source.close();
     openWithShell(target);
 }
 

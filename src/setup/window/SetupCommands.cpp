@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's message boxes, settings file, start-up and open commands.
 #include "app/AppEntry.h"
+#include "catalogue/ArchiveUnpacker.h"
 #include "display/PageModel.h"
 #include "platform/Services.h"
 #include "setup/FormPlacement.h"
@@ -180,6 +181,12 @@ void TForm1::FormShow()
     st.places = duofolio::WorkPlaces::decide(programPath(*this),
         duofolio::WorkPlaces::Environment::fromProcess(), duofolio::WorkPlaces::canWriteFolder);
     st.places.makeFolders();
+    // The private folders of unpacked archives left by a viewer that did not close (a crash).
+    // One that cannot be removed does not stop the start.
+    try {
+        duofolio::ArchiveUnpacker::removeLeftovers(st.places.tempFolder(st.appDir));
+    } catch (const duofolio::Error&) {
+    }
     if (Form3)
         Form3->showWorkPlaces(
             iniPath(*this), st.places.tempFolder(st.appDir), st.places.gazoFolder(st.appDir));
@@ -220,11 +227,12 @@ void TForm1::FormShow()
 void TForm1::newFZacFileOpen()
 {
     st.folMei = StartupRules::folderOf(st.FZFilMei);
-    if (StartupRules::isZipArchiveName(st.FZFilMei)) {
-        st.filOrZip = duofolio::kZipArchive;
+    st.filOrZip = StartupRules::fileKindOf(st.FZFilMei);
+    if (st.filOrZip == duofolio::kZipArchive) {
         filMeiFromZip(st.FZFilMei);
+    } else if (st.filOrZip == duofolio::kPackedArchive) {
+        openPackedArchive(st.FZFilMei);
     } else {
-        st.filOrZip = duofolio::kFileAndFolder;
         listset();
     }
     tbrPage->setMax(ListBox1->count() - 1);

@@ -145,7 +145,14 @@ void TForm1::ThumDraw(int ist)
         if (n < 0)
             continue; // past the end of the list: the slot stays clear
         const QString item = ListBox1->item(n);
-        if (st.filOrZip == duofolio::kZipArchive) {
+        if (st.filOrZip == duofolio::kPackedArchive) {
+            // An unpacked archive's page: its kept copy.
+            loads[size_t(slot)] = [file = pages->fileOf(n), item] {
+                if (file.isEmpty())
+                    throw duofolio::Error(QStringLiteral("展開した画像がありません: %1").arg(item));
+                return duofolio::ThumbnailLoader::fromFile(file);
+            };
+        } else if (st.filOrZip == duofolio::kZipArchive) {
             // The entry is read straight from the archive, so no copy is left in the temp folder.
             loads[size_t(slot)] = [archive = st.FZFilMei, kept, item] {
                 if (kept)

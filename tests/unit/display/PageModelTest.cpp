@@ -269,6 +269,61 @@ TEST_F(PageModelTest, ANewListDropsTheKeptPagesTheReadsAheadAndTheArchiveReader)
     EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(3));
 }
 
+TEST_F(PageModelTest, KeptPagesAreReadFromTheirCopiesByListOrderAndReadAgainWhenACopyChanges)
+{
+    // An archive unpacked into copies: the entry "book/p1.png" twice (two copies of one name),
+    // listed in archive order and in another order.
+    const QStringList entries = { "book/p1.png", "book/p0.png", "book/p1.png", "book/p2.png" };
+    const QStringList copies = { pagePath(1), pagePath(0), pagePath(5), pagePath(2) };
+    const struct {
+        const char* order;
+        QStringList names;
+        std::vector<int> pages; // the page (colour) each list index shows
+    } rows[] = {
+        { "archive order", entries, { 1, 0, 5, 2 } },
+        { "sorted", { "book/p0.png", "book/p1.png", "book/p1.png", "book/p2.png" }, { 0, 1, 5, 2 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.order);
+        model.setNames(row.names);
+        model.useKeptPages(dir.file("book.cb7"), entries, copies);
+        EXPECT_EQ(model.source().kind, PageSource::Kept);
+        EXPECT_EQ(model.source().path, dir.file("book.cb7"));
+        for (int i = 0; i < model.count(); ++i) {
+            EXPECT_EQ(model.fileOf(i), pagePath(row.pages[size_t(i)])) << i;
+            EXPECT_EQ(model.page(i).pixel(1, 1), colourOf(row.pages[size_t(i)])) << i;
+        }
+        EXPECT_EQ(model.fileOf(4), QString());
+    }
+    const int reads = model.counts().shownReads;
+    model.useKeptPages(dir.file("book.cb7"), entries, copies);
+    EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
+    EXPECT_EQ(model.counts().shownReads, reads) << "the same kept pages: still in memory";
+
+    // Read ahead from the copies, as for a folder.
+    model.readAround(0, kModeR);
+    model.readAhead().waitIdle();
+    EXPECT_TRUE(model.cache().contains(2));
+    EXPECT_TRUE(model.cache().contains(3));
+
+    // A copy changed on disk is read again; one gone fails naming the entry, as a page does.
+    writePage(2, qRgb(7, 8, 9), QSize(32, 40));
+    EXPECT_EQ(model.page(3).pixel(1, 1), qRgb(7, 8, 9));
+    QFile::remove(pagePath(2));
+    const QString gone = errorOf([&] { model.page(3); });
+    EXPECT_EQ(gone, errorOf([&] { loadPage(pagePath(2), "book/p2.png"); }));
+    EXPECT_TRUE(gone.contains("book/p2.png")) << gone.toStdString();
+
+    // Another source drops the kept pages.
+    model.setNames(folderNames(2));
+    model.useFolder(dir.file("book"));
+    EXPECT_EQ(model.fileOf(1), pagePath(1));
+    EXPECT_EQ(model.cache().count(), 0);
+    model.setNames({ "book/p1.png" });
+    model.useArchive(zipBook({ "p1.png" }), temp());
+    EXPECT_EQ(model.fileOf(0), QString()) << "a ZIP entry has no file of its own";
+}
+
 TEST(PageModelBudget, ComesFromTheSettingOrTheMachinesMemory)
 {
     constexpr qint64 kMiB = qint64(1) << 20;

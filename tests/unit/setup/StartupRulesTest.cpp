@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "setup/StartupRules.h"
 
+#include "base/Types.h"
+#include "catalogue/ArchiveUnpacker.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -71,8 +73,24 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
         { "comic book archive", { "Vol1.CBZ" }, 2, "/old", true, D::OpenFile, 1, "/home/u/pics/Vol1.CBZ",
             true, false },
         { "remembered comic book archive", {}, 0, "/b/v.cbz", true, D::OpenFile, 1, "/b/v.cbz", true, false },
-        { "not yet a book we read", { "v.cbr" }, 0, "", false, D::Nothing, 0, "/home/u/pics/v.cbr", false,
-            true },
+        { "not a book we read", { "v.lzh" }, 0, "", false, D::Nothing, 0, "/home/u/pics/v.lzh", false, true },
+        // Archives unpacked when opened: kind 3, at start and when remembered, whatever the
+        // case of their extension.
+        { "comic book RAR", { "v.cbr" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/v.cbr", true, false },
+        { "RAR in upper case", { "/b/V.RAR" }, 2, "/old", true, D::OpenFile, 3, "/b/V.RAR", true, false },
+        { "comic book 7z", { "Vol 2.Cb7" }, 1, "/b.zip", true, D::OpenFile, 3, "/home/u/pics/Vol 2.Cb7", true,
+            false },
+        { "7z", { "x/v.7z" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/x/v.7z", true, false },
+        { "comic book tar", { "v.CBT" }, 0, "", false, D::OpenFile, 3, "/home/u/pics/v.CBT", true, false },
+        { "tar", { "/t/v.tar" }, 0, "", false, D::OpenFile, 3, "/t/v.tar", true, false },
+        { "compressed tar is not one of them", { "v.tar.gz" }, 0, "", false, D::Nothing, 0,
+            "/home/u/pics/v.tar.gz", false, true },
+        { "remembered 7z", {}, 3, "/b/v.cb7", true, D::OpenFile, 3, "/b/v.cb7", true, false },
+        { "remembered tar under another kind", {}, 0, "/b/v.Tar", true, D::OpenFile, 3, "/b/v.Tar", true,
+            false },
+        { "remembered kind 3, now an image", {}, 3, "/b/v.png", true, D::OpenFile, 0, "/b/v.png", true,
+            false },
+        { "remembered kind 3, path gone", {}, 3, "/b/v.cbr", false, D::Nothing, 3, "/b/v.cbr", false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +102,35 @@ TEST(StartupRules, DecidesWhatTheStartOpens)
         EXPECT_EQ(d.notice.isEmpty(), !c.notice);
         if (c.notice)
             EXPECT_EQ(d.notice, StartupRules::notAnImageMessage(d.FZFilMei));
+    }
+}
+
+TEST(StartupRules, EachFileOpensAsTheKindThatReadsIt)
+{
+    // The kind a file opens as, and the unpacker reading exactly the archives taken for kind 3.
+    const struct {
+        const char* path;
+        int kind;
+    } rows[] = {
+        { "/b/v.zip", kZipArchive },
+        { "/b/v.CBZ", kZipArchive },
+        { "/b/v.rar", kPackedArchive },
+        { "/b/v.Cbr", kPackedArchive },
+        { "/b/v.7z", kPackedArchive },
+        { "/b/v.CB7", kPackedArchive },
+        { "/b/v.tar", kPackedArchive },
+        { "/b/v.cbt", kPackedArchive },
+        { "/b/v.tar.gz", kFileAndFolder },
+        { "/b/v.7z.001", kFileAndFolder },
+        { "/b/v.rar.png", kFileAndFolder },
+        { "/b/cbr", kFileAndFolder },
+        { "/b/v.png", kFileAndFolder },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(StartupRules::fileKindOf(row.path), row.kind);
+        EXPECT_EQ(StartupRules::isPackedArchiveName(row.path), row.kind == kPackedArchive);
+        EXPECT_EQ(ArchiveUnpacker::isUnpackedArchiveName(row.path), row.kind == kPackedArchive);
     }
 }
 

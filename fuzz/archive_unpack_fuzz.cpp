@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// Feeds arbitrary bytes to the archive unpacker as a RAR, 7z or tar archive: one pass into a
+// private folder below a scratch temp folder, on a disk stood in at 16 MiB. Every kept page
+// must be a regular file of the size written, alone in its own slot folder inside the private
+// folder, under a picture name; nothing else may be made there, and nothing may be left once
+// the unpacker ends. Seeds: fuzz/make_archive_seeds.sh.
+#include "base/Error.h"
+#include "catalogue/ArchiveUnpacker.h"
+#include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/ZipCatalogue.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint64_t kDisk = uint64_t(16) << 20;
+
+int archiveFd()
+{
+    static const int fd = memfd_create("archive-fuzz", 0);
+    return fd;
+}
+
+const QString& scratch()
+{
+    static const QString dir = [] {
+        char pattern[] = "/tmp/archive-fuzz-XXXXXX";
+        if (!mkdtemp(pattern))
+            abort();
+        return QString::fromLocal8Bit(pattern);
+    }();
+    return dir;
+}
+
+qint64 bytesBelow(const QString& folder)
+{
+    qint64 used = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        used += it.fileInfo().size();
+    }
+    return used;
+}
+
+// The pages kept (after the pass ended either way) are all that the private folder holds.
+void checkPages(const duofolio::ArchiveUnpacker& unpacker)
+{
+    const QString folder = unpacker.folder();
+    qsizetype slotCount = 0;
+    for (size_t i = 0; i < unpacker.pages().size(); ++i) {
+        const duofolio::UnpackedPage& page = unpacker.pages()[i];
+        if (!duofolio::ZipCatalogue::isImageName(page.name))
+            abort();
+        const QString slot = folder + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0'));
+        if (QFileInfo(page.file).path() != slot || QFileInfo(page.file).fileName().contains(u'/'))
+            abort(); // a copy outside its slot
+        struct stat st;
+        if (lstat(QFile::encodeName(page.file).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_size != page.size)
+            abort();
+        if (QDir(slot).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()
+            != 1)
+            abort();
+        ++slotCount;
+    }
+    if (QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()
+        != slotCount)
+        abort(); // something beside the slots: a link, a device, a partly written copy
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    duofolio::DiskSpaceGuard::setFreeSpaceQuery([](const QString&) -> std::optional<uint64_t> {
+        const qint64 used = bytesBelow(scratch());
+        return duofolio::DiskSpaceGuard::kMargin + (uint64_t(used) >= kDisk ? 0 : kDisk - uint64_t(used));
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int fd = archiveFd();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+        abort();
+    {
+        duofolio::ArchiveUnpacker unpacker(QStringLiteral("/proc/self/fd/%1").arg(fd), scratch());
+        try {
+            unpacker.run();
+        } catch (const duofolio::Error&) {
+        }
+        checkPages(unpacker);
+    }
+    if (!QDir(scratch())
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+             .isEmpty())
+        abort(); // left behind
+    return 0;
+}

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace duofolio {
+
+// A picture entry kept by the pass.
+struct UnpackedPage {
+    QString name; // the entry's name in the archive, "/"-separated, as the image list shows it
+    QString file; // absolute path of its kept copy inside the private folder
+    qint64 size = 0; // bytes written
+};
+
+// Reads a RAR (4 and 5), 7z or tar archive in one sequential pass and keeps its picture
+// entries as files in a private folder inside the temp folder, so that turning a page never
+// decompresses the archive again (a solid archive can only be read from its start).
+//
+// A kept copy is named <private>/<6-digit index>/<safe base name>: no entry name places a file
+// outside the private folder and two entries of one name never collide. Links, devices, FIFOs
+// and sockets in the archive are skipped, never created or followed. Every copy is checked
+// against the free disk space before (and, past its stated size, while) it is written.
+class ArchiveUnpacker {
+public:
+    struct Progress {
+        int pages = 0; // picture entries kept so far
+        qint64 bytesRead = 0; // compressed bytes of the archive consumed so far
+        qint64 archiveSize = 0; // the archive file's size
+    };
+
+    // Makes a private folder (mode 0700, a unique name with this process's id in it) inside
+    // tempFolder; nothing is read yet. Throws Error when the folder cannot be made.
+    ArchiveUnpacker(const QString& archivePath, const QString& tempFolder);
+    ~ArchiveUnpacker(); // cancels a running pass, waits for it, removes the private folder
+    ArchiveUnpacker(const ArchiveUnpacker&) = delete;
+    ArchiveUnpacker& operator=(const ArchiveUnpacker&) = delete;
+
+    // The pass: every regular-file entry whose name is a picture name
+    // (ZipCatalogue::isImageName, the same rule as a ZIP list) is written to the private
+    // folder, in archive order. May run on a worker thread; progress is called on that thread
+    // after each kept page (and at least every 4 MiB read). Throws duofolio::Error naming the
+    // archive and, for an entry, the entry and the cause (damaged, encrypted, too large for the
+    // disk, cancelled); pages() then holds the pages kept before the failure.
+    void run(const std::function<void(const Progress&)>& progress = {});
+    // From any thread: the running pass stops at its next block and throws.
+    void cancel();
+
+    const std::vector<UnpackedPage>& pages() const; // read after run() returns or throws
+    QString folder() const; // the private folder
+    QString archivePath() const;
+
+    // True for the names this unpacker reads: .rar .cbr .7z .cb7 .tar .cbt (ASCII case aside).
+    static bool isUnpackedArchiveName(const QString& path);
+    // Private folders left in tempFolder by processes no longer running (a crash), removed
+    // at start.
+    static void removeLeftovers(const QString& tempFolder);
+
+private:
+    struct Pass;
+
+    QString mArchivePath;
+    QString mFolder;
+    std::vector<UnpackedPage> mPages;
+    std::atomic<bool> mCancelled { false };
+    std::mutex mLock;
+    std::condition_variable mIdle; // signalled when a pass ends
+    bool mRunning = false; // a pass is under way; guarded by mLock
+};
+
+} // namespace duofolio
