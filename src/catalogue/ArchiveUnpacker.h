@@ -23,14 +23,17 @@ struct UnpackedPage {
 // decompresses the archive again (a solid archive can only be read from its start).
 //
 // A kept copy is named <private>/<6-digit index>/<safe base name>: no entry name places a file
-// outside the private folder and two entries of one name never collide. Links, devices, FIFOs
+// outside the private folder and two entries of one name never collide (a base name too long
+// for the file system loses the end of its stem, keeping its extension). Links, devices, FIFOs
 // and sockets in the archive are skipped, never created or followed. Every copy is checked
 // against the free disk space before (and, past its stated size, while) it is written.
 class ArchiveUnpacker {
 public:
     struct Progress {
         int pages = 0; // picture entries kept so far
-        qint64 bytesRead = 0; // compressed bytes of the archive consumed so far
+        // compressed bytes of the archive consumed so far; never falls (a 7z archive's
+        // directory, at its end, is read first and not counted)
+        qint64 bytesRead = 0;
         qint64 archiveSize = 0; // the archive file's size
     };
 
@@ -48,7 +51,8 @@ public:
     // archive and, for an entry, the entry and the cause (damaged, encrypted, too large for the
     // disk, cancelled); pages() then holds the pages kept before the failure.
     void run(const std::function<void(const Progress&)>& progress = {});
-    // From any thread: the running pass stops at its next block and throws.
+    // From any thread: the running pass stops at its next block and throws. It stays
+    // cancelled: a pass started afterwards throws at once.
     void cancel();
 
     const std::vector<UnpackedPage>& pages() const; // read after run() returns or throws
