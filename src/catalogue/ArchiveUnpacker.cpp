@@ -34,6 +34,18 @@ constexpr qint64 kProgressStep = qint64(4) << 20;
 // Room asked of the disk at a time while a copy grows past its stated size.
 constexpr uint64_t kGrowStep = uint64_t(1) << 20;
 const QLatin1String kFolderPrefix("unpack-");
+// A copy is written under this name and renamed to its own when whole, so that a reader on
+// another thread never sees a part of it. No picture name is this one.
+const char kPartName[] = ".partial";
+
+std::mutex gGateMutex;
+ArchiveUnpacker::EntryGate gGate;
+
+ArchiveUnpacker::EntryGate currentGate()
+{
+    const std::lock_guard lock(gGateMutex);
+    return gGate;
+}
 
 QString systemMessage(int err)
 {
@@ -112,6 +124,15 @@ QString fitFileName(const QString& name)
     return stem + extension;
 }
 
+// The rule of the pass: regular files with picture names. Links (hard links too, which tar
+// stores as regular entries naming their target), folders, devices, FIFOs and sockets are
+// passed over: never created, never followed.
+bool isRegularFile(archive_entry* entry)
+{
+    return archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)
+        && !archive_entry_symlink(entry);
+}
+
 bool isProcessRunning(qint64 pid)
 {
     if (pid <= 0 || pid > qint64(INT32_MAX))
@@ -181,6 +202,9 @@ struct ArchiveUnpacker::Pass {
     }
 
     void open();
+    // A header that cannot be read: the archive's failure when it is the first one, else the
+    // place it is in, after the entry before it.
+    [[noreturn]] void failHeader(bool first, const QString& previous) const;
     void readAll();
     // Reads through an entry that is not kept, so that a long one can still be cancelled.
     void pass(const QString& entryName);
@@ -206,6 +230,18 @@ void ArchiveUnpacker::Pass::open()
         failArchive(QStringLiteral("アーカイブを開けません"));
 }
 
+void ArchiveUnpacker::Pass::failHeader(bool first, const QString& previous) const
+{
+    if (archive_read_has_encrypted_entries(reader) > 0 && first)
+        throw Error(QStringLiteral("暗号化されたアーカイブは開けません: %1 (%2)")
+                        .arg(owner.mArchivePath, libarchiveMessage()));
+    if (first)
+        failArchive(QStringLiteral("アーカイブを開けません"));
+    // A damaged header has no name to give: the entry before it tells where it is.
+    throw Error(QStringLiteral("アーカイブを読み込めません: %1 (%2)\r\n直前の項目: %3")
+                    .arg(owner.mArchivePath, libarchiveMessage(), previous));
+}
+
 void ArchiveUnpacker::Pass::readAll()
 {
     bool first = true;
@@ -216,25 +252,14 @@ void ArchiveUnpacker::Pass::readAll()
         const int r = archive_read_next_header(reader, &entry);
         if (r == ARCHIVE_EOF)
             break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-            if (archive_read_has_encrypted_entries(reader) > 0 && first)
-                throw Error(QStringLiteral("暗号化されたアーカイブは開けません: %1 (%2)")
-                                .arg(owner.mArchivePath, libarchiveMessage()));
-            if (first)
-                failArchive(QStringLiteral("アーカイブを開けません"));
-            // A damaged header has no name to give: the entry before it tells where it is.
-            throw Error(QStringLiteral("アーカイブを読み込めません: %1 (%2)\r\n直前の項目: %3")
-                            .arg(owner.mArchivePath, libarchiveMessage(), previous));
-        }
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            failHeader(first, previous);
         first = false;
         report(false);
 
         const QString name = entryNameOf(entry);
         previous = name;
-        // Links (hard links too, which tar stores as regular entries naming their target),
-        // folders, devices, FIFOs and sockets are passed over: never created, never followed.
-        const bool file = archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)
-            && !archive_entry_symlink(entry);
+        const bool file = isRegularFile(entry);
         if (!file || !ZipCatalogue::isImageName(name)) {
             if (file && !archive_entry_is_encrypted(entry))
                 pass(name);
@@ -243,6 +268,8 @@ void ArchiveUnpacker::Pass::readAll()
         if (archive_entry_is_encrypted(entry))
             throw Error(
                 QStringLiteral("暗号化された項目は開けません: %1\r\n%2").arg(name, owner.mArchivePath));
+        if (const EntryGate gate = currentGate())
+            gate(state.pages, owner.mCancelled);
         keep(entry, name);
         report(true);
     }
@@ -269,14 +296,13 @@ void ArchiveUnpacker::Pass::pass(const QString& entryName)
 
 void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
 {
-    const QStringList parts = EntryExtractor::safeParts(entryName);
-    const QString leaf = fitFileName(parts.isEmpty() ? QString() : parts.last());
-    if (leaf.isEmpty()) // only a name of nothing but separators has no part; never a picture name
+    const int index = state.pages;
+    const QString path = owner.copyPathOf(index, entryName);
+    if (path.isEmpty()) // only a name of nothing but separators has no part; never a picture name
         failEntry(entryName, systemMessage(EINVAL));
-    const QString slot = QStringLiteral("%1").arg(owner.mPages.size(), 6, 10, QLatin1Char('0'));
+    const QString slot = QStringLiteral("%1").arg(index, 6, 10, QLatin1Char('0'));
     const QByteArray slotName = QFile::encodeName(slot);
-    const QByteArray leafName = QFile::encodeName(leaf);
-    const QString path = owner.mFolder + u'/' + slot + u'/' + leaf;
+    const QByteArray leafName = QFile::encodeName(QFileInfo(path).fileName());
 
     if (::mkdirat(folderFd, slotName.constData(), 0700) != 0)
         failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
@@ -286,8 +312,7 @@ void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
         ::unlinkat(folderFd, slotName.constData(), AT_REMOVEDIR);
         failEntry(entryName, systemMessage(err) + QStringLiteral(": ") + path);
     }
-    Fd out(::openat(
-        slotFd.get(), leafName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd out(::openat(slotFd.get(), kPartName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     qint64 written = 0;
     try {
         if (out.get() < 0)
@@ -298,13 +323,19 @@ void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
             const int err = errno;
             failEntry(entryName, systemMessage(err) + QStringLiteral(": ") + path);
         }
+        if (::renameat(slotFd.get(), kPartName, slotFd.get(), leafName.constData()) != 0)
+            failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
     } catch (...) {
-        ::unlinkat(slotFd.get(), leafName.constData(), 0);
+        ::unlinkat(slotFd.get(), kPartName, 0);
         ::unlinkat(folderFd, slotName.constData(), AT_REMOVEDIR);
         throw;
     }
-    owner.mPages.push_back(UnpackedPage { entryName, path, written });
-    state.pages = int(owner.mPages.size());
+    {
+        const std::lock_guard lock(owner.mLock);
+        owner.mPages.push_back(UnpackedPage { entryName, path, written });
+        state.pages = int(owner.mPages.size());
+    }
+    owner.mIdle.notify_all();
 }
 
 void ArchiveUnpacker::Pass::write(
@@ -390,6 +421,7 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         if (mRunning)
             throw Error(QStringLiteral("アーカイブを展開しています: %1").arg(mArchivePath));
         mRunning = true;
+        mEnded = false;
     }
     struct Finish {
         ArchiveUnpacker& owner;
@@ -397,14 +429,19 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         {
             const std::lock_guard lock(owner.mLock);
             owner.mRunning = false;
+            owner.mEnded = true;
             owner.mIdle.notify_all();
         }
     } finish { *this };
 
     // A second pass starts from an empty folder.
-    for (const UnpackedPage& page : mPages)
+    std::vector<UnpackedPage> earlier;
+    {
+        const std::lock_guard lock(mLock);
+        earlier.swap(mPages);
+    }
+    for (const UnpackedPage& page : earlier)
         removeTree(QFileInfo(page.file).path());
-    mPages.clear();
 
     Pass pass(*this, progress);
     Fd folderFd(
@@ -428,6 +465,76 @@ void ArchiveUnpacker::cancel()
 const std::vector<UnpackedPage>& ArchiveUnpacker::pages() const
 {
     return mPages;
+}
+
+std::vector<UnpackedPage> ArchiveUnpacker::listPages()
+{
+    const std::function<void(const Progress&)> noProgress;
+    Pass pass(*this, noProgress);
+    pass.open();
+    std::vector<UnpackedPage> listed;
+    bool first = true;
+    QString previous;
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int r = archive_read_next_header(pass.reader, &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+            if (first)
+                pass.failHeader(first, previous);
+            break; // the pass stops here too, with its own error
+        }
+        first = false;
+        const QString name = entryNameOf(entry);
+        previous = name;
+        if (!isRegularFile(entry) || !ZipCatalogue::isImageName(name))
+            continue;
+        const qint64 size = archive_entry_size_is_set(entry) ? qint64(archive_entry_size(entry)) : 0;
+        listed.push_back(UnpackedPage { name, copyPathOf(int(listed.size()), name), size });
+    }
+    return listed;
+}
+
+QString ArchiveUnpacker::copyPathOf(int slot, const QString& entryName) const
+{
+    const QStringList parts = EntryExtractor::safeParts(entryName);
+    const QString leaf = fitFileName(parts.isEmpty() ? QString() : parts.last());
+    if (leaf.isEmpty())
+        return {};
+    return mFolder + u'/' + QStringLiteral("%1").arg(slot, 6, 10, QLatin1Char('0')) + u'/' + leaf;
+}
+
+int ArchiveUnpacker::keptCount() const
+{
+    const std::lock_guard lock(mLock);
+    return int(mPages.size());
+}
+
+UnpackedPage ArchiveUnpacker::pageAt(int index) const
+{
+    const std::lock_guard lock(mLock);
+    return index >= 0 && size_t(index) < mPages.size() ? mPages[size_t(index)] : UnpackedPage();
+}
+
+bool ArchiveUnpacker::waitForKept(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mLock);
+    return mIdle.wait_for(lock, timeout, [&] { return int(mPages.size()) >= count || mEnded; })
+        && int(mPages.size()) >= count;
+}
+
+bool ArchiveUnpacker::hasEnded() const
+{
+    const std::lock_guard lock(mLock);
+    return mEnded;
+}
+
+ArchiveUnpacker::EntryGate ArchiveUnpacker::setEntryGate(EntryGate gate)
+{
+    const std::lock_guard lock(gGateMutex);
+    std::swap(gGate, gate);
+    return gate;
 }
 
 QString ArchiveUnpacker::folder() const

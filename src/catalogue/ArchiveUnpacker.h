@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,29 @@ public:
     void cancel();
 
     const std::vector<UnpackedPage>& pages() const; // read after run() returns or throws
+
+    // The quick names pass: the picture entries run() keeps, in its order and by its rule,
+    // each with the path its copy gets and its stated size, read from the headers alone (a
+    // 7z archive's directory, a tar or non-solid RAR entry sought past; only a solid RAR has
+    // to be decompressed to be passed over). Lists more than run() keeps when an entry is
+    // damaged: run() stops there. A damaged header ends the list; an archive that cannot be
+    // opened throws Error as run() does. May run while a pass runs on another thread.
+    std::vector<UnpackedPage> listPages();
+
+    // From any thread while run() goes on (on a worker): the pages kept so far, and one of
+    // them (an empty page past them).
+    int keptCount() const;
+    UnpackedPage pageAt(int index) const;
+    // Waits at most `timeout` until `count` pages are kept or the pass has ended; true when
+    // they are kept.
+    bool waitForKept(int count, std::chrono::milliseconds timeout) const;
+    bool hasEnded() const; // a pass ran and returned or threw
+
+    // For tests: runs on the pass's thread before each picture entry is kept (`page` is its
+    // place among the kept pages), so that a test can hold the pass there. A gate must return
+    // once `cancelled` is true. Returns the gate in use.
+    using EntryGate = std::function<void(int page, const std::atomic<bool>& cancelled)>;
+    static EntryGate setEntryGate(EntryGate gate);
     QString folder() const; // the private folder
     QString archivePath() const;
 
@@ -67,14 +91,18 @@ public:
 
 private:
     struct Pass;
+    // Where the page kept at `slot` under this entry name is copied; empty for a name with
+    // nothing but separators (never a picture name).
+    QString copyPathOf(int slot, const QString& entryName) const;
 
     QString mArchivePath;
     QString mFolder;
     std::vector<UnpackedPage> mPages;
     std::atomic<bool> mCancelled { false };
-    std::mutex mLock;
-    std::condition_variable mIdle; // signalled when a pass ends
-    bool mRunning = false; // a pass is under way; guarded by mLock
+    mutable std::mutex mLock; // guards mPages while a pass runs, mRunning and mEnded
+    mutable std::condition_variable mIdle; // signalled when a page is kept and when a pass ends
+    bool mRunning = false; // a pass is under way
+    bool mEnded = false; // a pass has ended
 };
 
 } // namespace duofolio

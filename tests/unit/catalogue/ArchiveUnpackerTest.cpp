@@ -295,10 +295,22 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
     const QString temp = dir.file("temp");
     {
         ArchiveUnpacker unpacker(archive, temp);
+        // The names pass lists what the pass keeps, where it keeps it, before it runs, and
+        // writes nothing.
+        const std::vector<UnpackedPage> listed = unpacker.listPages();
+        EXPECT_EQ(tree(unpacker.folder()), QStringList());
         std::vector<ArchiveUnpacker::Progress> reports;
         unpacker.run([&](const ArchiveUnpacker::Progress& p) { reports.push_back(p); });
 
         EXPECT_EQ(namesOf(unpacker.pages()), expected);
+        EXPECT_EQ(namesOf(listed), expected);
+        EXPECT_EQ(unpacker.keptCount(), int(expected.size()));
+        for (size_t i = 0; i < listed.size() && i < unpacker.pages().size(); ++i) {
+            SCOPED_TRACE(listed[i].name.toStdString());
+            EXPECT_EQ(listed[i].file, unpacker.pages()[i].file);
+            EXPECT_EQ(listed[i].size, unpacker.pages()[i].size);
+            EXPECT_EQ(unpacker.pageAt(int(i)).file, unpacker.pages()[i].file);
+        }
         const QString folder = unpacker.folder();
         EXPECT_TRUE(folder.startsWith(temp + "/unpack-" + QString::number(getpid()) + "-"))
             << folder.toStdString();
@@ -543,12 +555,33 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
     const QString temp = dir.file("temp");
     {
         ArchiveUnpacker unpacker(archive, temp);
+        // The names pass reads headers only: it may list past the damage, never fewer pages
+        // than the pass keeps, the same ones first. An archive that cannot be opened fails
+        // it as it fails the pass.
+        std::vector<UnpackedPage> listed;
+        QString listFailure;
+        try {
+            listed = unpacker.listPages();
+        } catch (const Error& e) {
+            listFailure = e.message();
+        }
         QString message;
         try {
             unpacker.run();
         } catch (const Error& e) {
             message = e.message();
         }
+        if (!listFailure.isEmpty()) {
+            EXPECT_EQ(listFailure.section(u':', 0, 0), message.section(u':', 0, 0));
+            EXPECT_TRUE(unpacker.pages().empty());
+        }
+        ASSERT_GE(listed.size(), unpacker.pages().size());
+        for (size_t i = 0; i < unpacker.pages().size(); ++i) {
+            EXPECT_EQ(listed[i].name, unpacker.pages()[i].name);
+            EXPECT_EQ(listed[i].file, unpacker.pages()[i].file);
+        }
+        if (c.damage == Damage::FlipData || c.damage == Damage::FlipPacked) // the headers are whole
+            EXPECT_EQ(int(listed.size()), int(book.size()));
         ASSERT_TRUE(message.startsWith(QString::fromUtf8(c.head))) << message.toStdString();
         EXPECT_TRUE(message.contains(archive)) << message.toStdString();
         const int kept = int(unpacker.pages().size());
@@ -790,6 +823,40 @@ TEST_F(Cancelling, FromAnotherThreadStopsThePass)
         EXPECT_TRUE(message.contains(mArchive));
         EXPECT_EQ(namesOf(unpacker.pages()), QStringList({ "01.jpg" }));
         EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+    }
+    EXPECT_EQ(tree(mTemp), QStringList());
+}
+
+// The window follows a pass on a worker: what is kept so far is whole and can be read, and
+// a wait for a page not kept yet ends when it is, or when the pass ends without it.
+TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
+{
+    const std::vector<BookFile> book = damageBook();
+    {
+        ArchiveUnpacker unpacker(mArchive, mTemp);
+        Gate gate;
+        const ArchiveUnpacker::EntryGate before
+            = ArchiveUnpacker::setEntryGate([&](int page, const std::atomic<bool>&) {
+                  if (page == 2)
+                      gate.arrive();
+              });
+        std::thread worker([&] { unpacker.run(); });
+        gate.waitUntilReached();
+        EXPECT_EQ(unpacker.keptCount(), 2);
+        EXPECT_FALSE(unpacker.hasEnded());
+        EXPECT_EQ(fileBytes(unpacker.pageAt(1).file), book[1].bytes());
+        EXPECT_TRUE(unpacker.pageAt(2).file.isEmpty());
+        EXPECT_FALSE(unpacker.waitForKept(3, std::chrono::milliseconds(20)));
+        EXPECT_TRUE(unpacker.waitForKept(2, std::chrono::milliseconds(0)));
+        EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        gate.release();
+        EXPECT_TRUE(unpacker.waitForKept(5, std::chrono::seconds(60)));
+        worker.join();
+        EXPECT_TRUE(unpacker.hasEnded());
+        // A wait for more than the archive holds ends with the pass.
+        EXPECT_FALSE(unpacker.waitForKept(6, std::chrono::seconds(60)));
+        EXPECT_EQ(fileBytes(unpacker.pageAt(4).file), book[4].bytes());
+        ArchiveUnpacker::setEntryGate(before);
     }
     EXPECT_EQ(tree(mTemp), QStringList());
 }
