@@ -51,8 +51,7 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-    if (mRunningPass)
-        mRunningPass->cancel();
+    delete std::exchange(mUnpackRun, nullptr); // its pass stops; nothing is reported
 }
 
 namespace {
@@ -248,10 +247,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (canClose) {
         zipKakuninTomeru(); // a closed window reports nothing of its archive
         // Nor keeps copies of one: a pass under way stops, and its folder goes with it.
-        if (mRunningPass) {
-            mPassAbandoned = true;
-            mRunningPass->cancel();
-        }
         dropUnpackedArchive();
         event->accept();
     } else {

@@ -170,11 +170,18 @@ public:
     void zipKakuninTomeru(); // zipKakuninTomeru: stop the check (a new list, the window closes)
     // Archive lists between archive order and natural order; the shown page stays selected.
     void switchArchiveOrder();
-    // A RAR, 7z or tar archive: unpacked in one pass on a worker while the window repaints,
-    // takes no user input and counts "展開中 n%" in lblKakunin; its list then reads the kept
-    // copies. A failure keeps the pages before it listed and is thrown after the first spread.
+    // A RAR, 7z or tar archive: listed at once from its headers, unpacked in one pass on a
+    // worker, the list reading the kept copies. The first spread waits for its own pages
+    // (repainting, no user input); the rest goes on behind it with "展開中 n/m" in lblKakunin.
     void openPackedArchive(const QString& path);
-    // The kept copies of the listed archive go, with their private folder: a new list, closing.
+    // Before a page of the unpacked archive listed is read: waits (repainting, no user input)
+    // until the spread at list index `first` (its first page alone unless withPartner) is
+    // kept. False when the pass ended before it (its end cuts the list) or the list went.
+    bool waitForUnpackedPages(int first, bool withPartner);
+    // The pass ended: the thumbnails are drawn, or a failure cuts the list and is reported.
+    void unpackOwari();
+    // The listed archive's pass stops (nothing reported) and its copies go, with their private
+    // folder: a new list, closing.
     void dropUnpackedArchive();
 
     // ---- display: composition, page loading, scale and modes ----
@@ -291,9 +298,9 @@ private:
 
     bool mShown = false;
     QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
-    std::unique_ptr<duofolio::ArchiveUnpacker> mUnpacker; // the unpacked archive listed, with its copies
-    duofolio::ArchiveUnpacker* mRunningPass = nullptr; // the unpacking pass under way
-    bool mPassAbandoned = false; // the window closed while the pass ran: nothing of it is shown
+    // The unpacked archive listed, with its copies (a wait for its pages holds it too).
+    std::shared_ptr<duofolio::ArchiveUnpacker> mUnpacker;
+    QObject* mUnpackRun = nullptr; // its pass under way, with what the pass's end needs
 };
 
 extern TForm1* Form1;

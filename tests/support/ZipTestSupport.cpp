@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/ZipTestSupport.h"
 
+#include "catalogue/ArchiveUnpacker.h"
 #include "catalogue/ZipCheck.h"
 
 #include <QFile>
@@ -299,6 +300,46 @@ void HeldZipCheck::waitUntilReached(int entry)
 {
     std::unique_lock lock(mState->mutex);
     mState->changed.wait_for(lock, std::chrono::seconds(2), [&] { return mState->reached >= entry; });
+}
+
+struct HeldUnpacking::State {
+    int from;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int reached = -1;
+};
+
+HeldUnpacking::HeldUnpacking(int from)
+    : mState(std::make_shared<State>())
+{
+    mState->from = from;
+    ArchiveUnpacker::setEntryGate([state = mState](int page, const std::atomic<bool>& cancelled) {
+        std::unique_lock lock(state->mutex);
+        state->reached = std::max(state->reached, page);
+        state->changed.notify_all();
+        while (page >= state->from && !state->released && !cancelled.load())
+            state->changed.wait_for(lock, std::chrono::milliseconds(5));
+    });
+}
+
+HeldUnpacking::~HeldUnpacking()
+{
+    release();
+    ArchiveUnpacker::setEntryGate({});
+}
+
+void HeldUnpacking::release()
+{
+    const std::lock_guard lock(mState->mutex);
+    mState->released = true;
+    mState->changed.notify_all();
+}
+
+void HeldUnpacking::waitUntilReached(int page)
+{
+    std::unique_lock lock(mState->mutex);
+    mState->changed.wait_for(lock, std::chrono::seconds(10), [&] { return mState->reached >= page; });
 }
 
 } // namespace duofolio::test

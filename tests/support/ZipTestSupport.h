@@ -76,6 +76,24 @@ private:
     std::shared_ptr<State> mState; // shared with the gate, which a worker may still be running
 };
 
+// While it lives, holds every unpacking pass (ArchiveUnpacker) before it keeps its page `from`
+// (0-based, among the pages kept) and each later one until released, or until that pass is
+// cancelled.
+class HeldUnpacking {
+public:
+    explicit HeldUnpacking(int from);
+    ~HeldUnpacking();
+    HeldUnpacking(const HeldUnpacking&) = delete;
+    HeldUnpacking& operator=(const HeldUnpacking&) = delete;
+    void release();
+    // Waits (ten seconds at most) until a pass has come to the gate at page `page` or later.
+    void waitUntilReached(int page);
+
+private:
+    struct State;
+    std::shared_ptr<State> mState; // shared with the gate, which a worker may still be running
+};
+
 // Pseudo-random bytes that compress a little (so Deflate makes real Huffman blocks).
 QByteArray sampleBytes(int size, uint32_t seed);
 

@@ -17,14 +17,17 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 
 using duofolio::ZipCatalogue;
@@ -32,26 +35,115 @@ using duofolio::ZipCheck;
 
 namespace {
 
+// What the window showed before an archive was opened. A damaged entry found after the list
+// is shown cuts the list; when the cut takes away the page the user has gone to, the window is
+// left as a failed open leaves it: the earlier picture and status row, nothing selected.
+class ArchiveOpenRun : public QObject {
+public:
+    explicit ArchiveOpenRun(TForm1* form)
+        : QObject(form)
+    {
+        captionBefore = form->lblCaption->text();
+        picture = form->ImageViewer1->bitmap();
+        scale = form->ImageViewer1->bitmapScale();
+        gazoban = form->lblGazoban->text();
+        filSaiz = form->lblFilSaiz->text();
+        filmei = form->edFilmei->text();
+        filmeiHint = form->edFilmei->toolTip();
+        bairitu = form->lblBairitu->text();
+        pageMax = form->tbrPage->maximum();
+        pageValue = form->tbrPage->value();
+        gazoBan = form->st.gazoBan;
+    }
+
+    QString captionBefore;
+    QImage picture;
+    float scale = 1.0f;
+    QString gazoban, filSaiz, filmei, filmeiHint, bairitu;
+    double pageMax = 0, pageValue = 0;
+    int gazoBan = 0;
+};
+
 // An archive's check running behind its list, and what the list needs when the check ends.
-class ZipKakunin : public QObject {
+class ZipKakunin : public ArchiveOpenRun {
 public:
     ZipKakunin(TForm1* form, std::shared_ptr<const duofolio::ZipReader> reader, const QString& tempFolder)
-        : QObject(form)
+        : ArchiveOpenRun(form)
         , check(new ZipCheck(std::move(reader), tempFolder, this))
     {
     }
 
     ZipCheck* check;
     ZipCatalogue::Listing listing;
-    QString captionBefore;
-    // What the window showed before the archive was opened. A damaged entry that cuts the
-    // list before the page the user has gone to leaves the window as a failed open leaves it:
-    // the earlier picture and status row, nothing selected.
-    QImage picture;
-    float scale = 1.0f;
-    QString gazoban, filSaiz, filmei, filmeiHint, bairitu;
-    double pageMax = 0, pageValue = 0;
-    int gazoBan = 0;
+};
+
+// The unpacking pass of a RAR, 7z or tar archive running on a worker behind its list, which
+// was filled from the names pass.
+class UnpackRun : public ArchiveOpenRun {
+public:
+    UnpackRun(TForm1* form, std::shared_ptr<duofolio::ArchiveUnpacker> unpacker,
+        const std::vector<duofolio::UnpackedPage>& listed)
+        : ArchiveOpenRun(form)
+        , unpacker(std::move(unpacker))
+        , outcome(std::make_shared<Outcome>())
+    {
+        for (const duofolio::UnpackedPage& page : listed) {
+            names << page.name;
+            files << page.file;
+            slotOfFile.insert(page.file, int(slotOfFile.size()));
+        }
+    }
+    ~UnpackRun() override { stop(); }
+
+    struct Outcome {
+        std::exception_ptr failure; // written by the worker before it finishes
+    };
+
+    // Starts the pass; `ended` is called on the UI thread when it has returned or thrown.
+    void start(std::function<void()> ended)
+    {
+        // The worker does not own the unpacker: this object outlives the worker (stop()).
+        worker.reset(QThread::create([unpacker = unpacker.get(), outcome = outcome] {
+            try {
+                unpacker->run();
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+        }));
+        connect(worker.get(), &QThread::finished, this, std::move(ended), Qt::QueuedConnection);
+        worker->start();
+    }
+    // Cancels the pass and waits for its worker (at most a block away from stopping); its end
+    // is not reported.
+    void stop()
+    {
+        if (!worker)
+            return;
+        worker->disconnect(this);
+        unpacker->cancel();
+        worker->wait();
+    }
+    // After the pass's end: the worker goes, and the unpacker with it unless the list keeps it.
+    void release()
+    {
+        if (tick)
+            tick->stop();
+        stop();
+        worker.reset();
+        unpacker.reset();
+    }
+    bool hasEnded() const { return unpacker->hasEnded(); }
+    // The pages kept so far that a list index needs kept before it can be shown.
+    int keptNeededFor(const QString& file) const { return slotOfFile.value(file, int(files.size()) - 1) + 1; }
+
+    std::shared_ptr<duofolio::ArchiveUnpacker> unpacker;
+    std::shared_ptr<Outcome> outcome;
+    std::unique_ptr<QThread> worker;
+    QTimer* tick = nullptr; // shows the progress; a child
+    QStringList names, files; // listed by the names pass, in archive order
+    QHash<QString, int> slotOfFile;
+    int waiting = 0; // waits for pages under way (the end is handled after them)
+    bool endPending = false; // the pass ended during a wait
 };
 
 // The entries of an archive as the list shows them: in archive order, or in natural order
@@ -78,50 +170,69 @@ void setPageSlider(duofolio::TrackBar& slider, double max, double value)
     slider.setTag(0);
 }
 
+// Cuts an archive's list at its first damaged entry, keeping the `keep` items listed before it
+// (archive order) and the page shown when it is among them; the caption is the one the build
+// leaves when it stops there. The caller reports the damage.
+void cutArchiveList(
+    TForm1& form, const ArchiveOpenRun& run, const QStringList& listed, int keep, const QString& caption)
+{
+    const int shown = form.ListBox1->itemIndex();
+    form.st.archiveItems = listed.mid(0, keep);
+    const QStringList shownItems = inShownOrder(form.st.archiveItems, form.st.archiveNaturalOrder);
+    // Where the page shown stands in the cut list (in natural order it may have moved).
+    int index = -1;
+    if (shown >= 0)
+        index = form.st.archiveNaturalOrder ? int(shownItems.indexOf(form.ListBox1->item(shown)))
+                                            : (shown < keep ? shown : -1);
+    const bool kept = index >= 0;
+    // The cut may take away the page shown beside the selected one (in natural order, a page
+    // listed after the damaged entry may stand next to it): then the spread is shown again.
+    const bool partnerChanged = kept && form.st.pageMode != duofolio::kModeT
+        && spreadPartner(form.ListBox1->items(), shown) != spreadPartner(shownItems, index);
+    {
+        const QSignalBlocker quiet(form.ListBox1); // the page shown stays; nothing is displayed again
+        form.ListBox1->setItems(shownItems);
+        if (kept)
+            form.ListBox1->setItemIndex(index);
+    }
+    form.lblCaption->setText(caption);
+    if (kept) {
+        form.st.gazoBan = index;
+        setPageSlider(*form.tbrPage, keep - 1, index);
+        form.lblGazoban->setText(duofolio::pageNumberText(index));
+        if (partnerChanged) // its own failure has its own box; the cut's error follows
+            duofolio::guardCall([&form] { form.gazoHyojFromList(); });
+        if (form.st.thumOn)
+            form.ThumDraw(form.st.thumStart);
+        else
+            form.st.thumDirty = true;
+    } else {
+        // The page the user had gone to is cut away: the window is left as the failed open
+        // would have left it.
+        form.ImageViewer1->setBitmap(run.picture);
+        form.ImageViewer1->setBitmapScale(run.scale);
+        form.lblGazoban->setText(run.gazoban);
+        form.lblFilSaiz->setText(run.filSaiz);
+        form.edFilmei->setText(run.filmei);
+        form.edFilmei->setToolTip(run.filmeiHint);
+        form.lblBairitu->setText(run.bairitu);
+        setPageSlider(*form.tbrPage, run.pageMax, run.pageValue);
+        form.st.gazoBan = run.gazoBan;
+        form.thumHajimeSet();
+    }
+}
+
 // How often the unpacking's progress is shown.
 constexpr int kUnpackProgressMs = 100;
 
-// "展開中 n%": the share of the archive's bytes read so far.
-QString unpackingText(qint64 bytesRead, qint64 archiveSize)
+// "展開中 n/m": the pages kept so far of those listed.
+QString unpackingCountText(int kept, int listed)
 {
-    const qint64 percent = archiveSize > 0 ? std::clamp<qint64>(bytesRead * 100 / archiveSize, 0, 100) : 0;
-    return QStringLiteral("展開中 %1%").arg(percent);
+    return QStringLiteral("展開中 %1/%2").arg(kept).arg(listed);
 }
 
-// Runs the unpacking pass on a worker thread. Meanwhile the window repaints and its timers run,
-// but user input waits until the pass is over; the label counts the bytes read. Returns the
-// pass's failure, or null.
-std::exception_ptr unpackOnWorker(duofolio::ArchiveUnpacker& unpacker, QLabel& label)
-{
-    std::atomic<qint64> bytesRead { 0 }, archiveSize { 0 };
-    std::exception_ptr failure;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            unpacker.run([&](const duofolio::ArchiveUnpacker::Progress& progress) {
-                archiveSize = progress.archiveSize;
-                bytesRead = progress.bytesRead;
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer tick;
-    tick.setInterval(kUnpackProgressMs);
-    QObject::connect(&tick, &QTimer::timeout, &label,
-        [&] { label.setText(unpackingText(bytesRead.load(), archiveSize.load())); });
-    label.setText(unpackingText(0, 0));
-    label.show();
-    worker->start();
-    tick.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!worker->isFinished())
-        unpacker.cancel(); // the application is quitting: the pass stops at its next block
-    worker->wait();
-    label.hide();
-    return failure;
-}
+// How often a wait for kept pages looks again.
+constexpr int kKeptPollMs = 10;
 
 } // namespace
 
@@ -154,17 +265,6 @@ void TForm1::filMeiFromZip(const QString& filmei)
     // those before them.
     auto run = std::make_unique<ZipKakunin>(this, reader, tempFolder);
     run->listing = ZipCatalogue::list(*reader);
-    run->captionBefore = lblCaption->text();
-    run->picture = ImageViewer1->bitmap();
-    run->scale = ImageViewer1->bitmapScale();
-    run->gazoban = lblGazoban->text();
-    run->filSaiz = lblFilSaiz->text();
-    run->filmei = edFilmei->text();
-    run->filmeiHint = edFilmei->toolTip();
-    run->bairitu = lblBairitu->text();
-    run->pageMax = tbrPage->maximum();
-    run->pageValue = tbrPage->value();
-    run->gazoBan = st.gazoBan;
     ZipCheck& check = *run->check;
     check.start();
     const int items = int(run->listing.items.size());
@@ -219,51 +319,8 @@ void TForm1::zipKakuninOwari()
 
     // The list is cut at the damaged entry, keeping the items before it, and the caption
     // names the last sound entry's copy, as when the build stops there.
-    const int keep = run->listing.itemsWithin(failed);
-    const int shown = ListBox1->itemIndex();
-    st.archiveItems = run->listing.items.mid(0, keep);
-    const QStringList shownItems = inShownOrder(st.archiveItems, st.archiveNaturalOrder);
-    // Where the page shown stands in the cut list (in natural order it may have moved).
-    int index = -1;
-    if (shown >= 0)
-        index = st.archiveNaturalOrder ? int(shownItems.indexOf(ListBox1->item(shown)))
-                                       : (shown < keep ? shown : -1);
-    const bool kept = index >= 0;
-    // The cut may take away the page shown beside the selected one (in natural order, a page
-    // listed after the damaged entry may stand next to it): then the spread is shown again.
-    const bool partnerChanged = kept && st.pageMode != duofolio::kModeT
-        && spreadPartner(ListBox1->items(), shown) != spreadPartner(shownItems, index);
-    {
-        const QSignalBlocker quiet(ListBox1); // the page shown stays; nothing is displayed again
-        ListBox1->setItems(shownItems);
-        if (kept)
-            ListBox1->setItemIndex(index);
-    }
-    lblCaption->setText(failed > 0 ? run->check->lastCopyPath() : run->captionBefore);
-    if (kept) {
-        st.gazoBan = index;
-        setPageSlider(*tbrPage, keep - 1, index);
-        lblGazoban->setText(duofolio::pageNumberText(index));
-        if (partnerChanged) // its own failure has its own box; the cut's error follows
-            duofolio::guardCall([this] { gazoHyojFromList(); });
-        if (st.thumOn)
-            ThumDraw(st.thumStart);
-        else
-            st.thumDirty = true;
-    } else {
-        // The page the user had gone to is cut away: the window is left as the failed open
-        // would have left it.
-        ImageViewer1->setBitmap(run->picture);
-        ImageViewer1->setBitmapScale(run->scale);
-        lblGazoban->setText(run->gazoban);
-        lblFilSaiz->setText(run->filSaiz);
-        edFilmei->setText(run->filmei);
-        edFilmei->setToolTip(run->filmeiHint);
-        lblBairitu->setText(run->bairitu);
-        setPageSlider(*tbrPage, run->pageMax, run->pageValue);
-        st.gazoBan = run->gazoBan;
-        thumHajimeSet();
-    }
+    cutArchiveList(*this, *run, run->listing.items, run->listing.itemsWithin(failed),
+        failed > 0 ? run->check->lastCopyPath() : run->captionBefore);
     throw duofolio::Error(run->check->error());
 }
 
@@ -280,69 +337,132 @@ void TForm1::zipKakuninTomeru()
 
 void TForm1::openPackedArchive(const QString& path)
 {
-    if (mRunningPass)
-        return; // one pass at a time: the window takes no input while it runs
+    if (auto* run = static_cast<UnpackRun*>(mUnpackRun); run && run->waiting > 0)
+        return; // the window waits for pages of the archive listed and takes no input meanwhile
     zipKakuninTomeru();
     ListBox1->clear();
-    dropUnpackedArchive(); // the previous archive's copies go before the new ones are written
+    dropUnpackedArchive(); // the previous archive's pass stops, its copies go before new ones are written
     st.archiveItems.clear();
-    auto unpacker = std::make_unique<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir));
-    mRunningPass = unpacker.get();
-    mPassAbandoned = false;
-    std::exception_ptr failure;
-    try {
-        failure = unpackOnWorker(*unpacker, *lblKakunin);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    mRunningPass = nullptr;
-    if (mPassAbandoned)
-        return; // the window closed meanwhile: the copies go, nothing is reported
+    auto unpacker = std::make_shared<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir));
 
-    const std::vector<duofolio::UnpackedPage>& kept = unpacker->pages();
-    if (kept.empty()) {
-        // Nothing to list: the window stays as a failed open leaves it.
-        if (failure)
-            std::rethrow_exception(failure);
-        return;
-    }
-    QStringList names, files;
-    names.reserve(qsizetype(kept.size()));
-    files.reserve(qsizetype(kept.size()));
-    for (const duofolio::UnpackedPage& page : kept) {
-        names << page.name;
-        files << page.file;
-    }
-    mUnpacker = std::move(unpacker); // the copies live as long as their list
-    pages->useKeptPages(path, names, files);
-    st.archiveItems = names;
+    // The list comes from the names pass at once; the pass keeps the pages on a worker, in
+    // archive order, and the first spread waits only for its own pages and those before them.
+    auto* run = new UnpackRun(this, unpacker, unpacker->listPages());
+    mUnpackRun = run;
+    mUnpacker = unpacker; // the copies live as long as their list
+    pages->useKeptPages(path, run->names, run->files);
+    st.archiveItems = run->names;
     ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
     // The caption a ZIP list's build leaves: the last page's copy.
-    lblCaption->setText(files.last());
-    if (!failure) {
-        st.gazoBan = 0;
-        ListBox1->setItemIndex(st.gazoBan);
+    if (!run->files.isEmpty())
+        lblCaption->setText(run->files.last());
+    run->start([this, run] {
+        if (mUnpackRun == run)
+            duofolio::guardCall([this] { unpackOwari(); });
+    });
+    auto* tick = run->tick = new QTimer(run);
+    tick->setInterval(kUnpackProgressMs);
+    connect(tick, &QTimer::timeout, run, [this, run] {
+        lblKakunin->setText(unpackingCountText(run->unpacker->keptCount(), int(run->names.size())));
+    });
+    tick->start();
+    lblKakunin->setText(unpackingCountText(0, int(run->names.size())));
+    lblKakunin->show();
+
+    if (run->names.isEmpty() || !waitForUnpackedPages(0, st.pageMode != duofolio::kModeT)) {
+        // The list went meanwhile (the window closed), or the pass ended before the first
+        // spread: its end cuts the list and reports why.
+        if (mUnpackRun == run && run->hasEnded())
+            unpackOwari();
         return;
     }
-    // The pass failed: the list is cut where it failed, as a damaged ZIP's is. Its first
-    // spread shows when the pages before the failure make it whole.
-    const int firstPages = st.pageMode == duofolio::kModeT ? 1 : 2;
-    if (names.size() >= firstPages) {
-        st.gazoBan = 0;
-        setPageSlider(*tbrPage, ListBox1->count() - 1, 0);
-        ListBox1->setItemIndex(st.gazoBan);
-        lblCaption->setText(files.last()); // as a ZIP list cut after its first spread leaves it
+    st.gazoBan = 0;
+    ListBox1->setItemIndex(st.gazoBan);
+}
+
+bool TForm1::waitForUnpackedPages(int first, bool withPartner)
+{
+    auto* run = static_cast<UnpackRun*>(mUnpackRun);
+    if (!run || first < 0 || first >= ListBox1->count())
+        return true; // every page listed is kept
+    const duofolio::PagePair pair = pages->pairAt(first, duofolio::PageMode(st.pageMode));
+    int needed = run->keptNeededFor(pages->fileOf(pair.first));
+    if (withPartner)
+        needed = std::max(needed, run->keptNeededFor(pages->fileOf(pair.second)));
+    const std::shared_ptr<duofolio::ArchiveUnpacker> unpacker = run->unpacker; // kept while waiting
+    if (unpacker->keptCount() >= needed)
+        return true;
+    // Meanwhile the window repaints and the progress goes on, but user input waits.
+    const QPointer<UnpackRun> alive(run);
+    ++run->waiting;
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(kKeptPollMs);
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!alive || unpacker->keptCount() >= needed || unpacker->hasEnded())
+                loop.quit();
+        });
+        poll.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    std::rethrow_exception(failure);
+    if (!alive)
+        return false; // the list went meanwhile: its pass is cancelled, nothing is shown
+    --run->waiting;
+    if (run->endPending && run->waiting == 0) {
+        run->endPending = false;
+        QTimer::singleShot(0, run, [this, run] {
+            if (mUnpackRun == run)
+                duofolio::guardCall([this] { unpackOwari(); });
+        });
+    }
+    return unpacker->keptCount() >= needed;
+}
+
+void TForm1::unpackOwari()
+{
+    auto* run = static_cast<UnpackRun*>(mUnpackRun);
+    if (!run || !run->hasEnded())
+        return;
+    if (run->waiting > 0) {
+        run->endPending = true; // handled when the wait is over
+        return;
+    }
+    mUnpackRun = nullptr;
+    lblKakunin->hide();
+    run->deleteLater(); // its signal may be being delivered
+    const int kept = run->unpacker->keptCount();
+    const std::exception_ptr failure = run->outcome->failure;
+    run->release();
+    if (!failure && kept >= run->names.size()) {
+        // Every page is kept: the thumbnails of those that were not yet are drawn now.
+        if (st.thumOn)
+            ThumDraw(st.thumStart);
+        else
+            st.thumDirty = true;
+        return;
+    }
+    // The list is cut where the pass stopped, keeping the pages before it, as a damaged
+    // ZIP's is; the caption names the last page kept.
+    cutArchiveList(*this, *run, run->names, kept, kept > 0 ? run->files.at(kept - 1) : run->captionBefore);
+    if (kept == 0)
+        dropUnpackedArchive(); // nothing listed: no folder stays
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::dropUnpackedArchive()
 {
+    if (auto* run = static_cast<UnpackRun*>(mUnpackRun)) {
+        mUnpackRun = nullptr;
+        lblKakunin->hide();
+        delete run; // cancels the pass and waits for it, a block at most; nothing is reported
+    }
     if (!mUnpacker)
         return;
     if (pages->source().kind == duofolio::PageSource::Kept)
         pages->useKeptPages({}, {}, {});
-    mUnpacker.reset();
+    mUnpacker.reset(); // the private folder goes with the last holder
 }
 
 void TForm1::switchArchiveOrder()

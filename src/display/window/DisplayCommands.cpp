@@ -122,7 +122,10 @@ void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
 void TForm1::showUnpackedSpread(int ban)
 {
     // The pages were kept as files when the archive was opened (openPackedArchive): each is
-    // read from its copy, and the status row reads as a ZIP list's.
+    // read from its copy, and the status row reads as a ZIP list's. A page the pass has not
+    // kept yet is waited for; when the pass ends before it, its end cuts the list.
+    if (!waitForUnpackedPages(ban, st.pageMode != kModeT))
+        return;
     const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
     const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
     QImage spread;

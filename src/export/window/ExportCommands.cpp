@@ -119,6 +119,8 @@ void TForm1::handOffUnpackedPage(int ban)
 {
     // Handed over as a ZIP entry is, through a copy in GAZO: the kept copy stays ours, so what
     // the other program does to its file never shows as a page of the list.
+    if (!waitForUnpackedPages(ban, false))
+        return; // the pass ended before the page: its end cuts the list
     const QString entryName = ListBox1->item(ban);
     const QString keptCopy = pages->fileOf(ban);
     if (keptCopy.isEmpty())
