@@ -143,6 +143,7 @@ public:
     QStringList names, files; // listed by the names pass, in archive order
     QHash<QString, int> slotOfFile;
     int waiting = 0; // waits for pages under way (the end is handled after them)
+    int keptSeen = 0; // pages kept at the progress's last look
     bool endPending = false; // the pass ended during a wait
 };
 
@@ -363,7 +364,14 @@ void TForm1::openPackedArchive(const QString& path)
     auto* tick = run->tick = new QTimer(run);
     tick->setInterval(kUnpackProgressMs);
     connect(tick, &QTimer::timeout, run, [this, run] {
-        lblKakunin->setText(unpackingCountText(run->unpacker->keptCount(), int(run->names.size())));
+        const int kept = run->unpacker->keptCount();
+        lblKakunin->setText(unpackingCountText(kept, int(run->names.size())));
+        // Pages kept since the last look may be the ones read ahead of the spread shown: those
+        // tried before they were kept are tried again.
+        if (kept != run->keptSeen && run->waiting == 0 && st.gazoBan == ListBox1->itemIndex()
+            && st.gazoBan >= 0)
+            pages->readAround(st.gazoBan, duofolio::PageMode(st.pageMode));
+        run->keptSeen = kept;
     });
     tick->start();
     lblKakunin->setText(unpackingCountText(0, int(run->names.size())));
@@ -431,11 +439,15 @@ void TForm1::unpackOwari()
     mUnpackRun = nullptr;
     lblKakunin->hide();
     run->deleteLater(); // its signal may be being delivered
+    run->stop(); // the pass has ended; its worker stores the outcome as it finishes
     const int kept = run->unpacker->keptCount();
     const std::exception_ptr failure = run->outcome->failure;
     run->release();
     if (!failure && kept >= run->names.size()) {
-        // Every page is kept: the thumbnails of those that were not yet are drawn now.
+        // Every page is kept: the thumbnails of those that were not yet are drawn now, and
+        // what was read ahead before its pages were kept is read again.
+        if (st.gazoBan >= 0 && st.gazoBan == ListBox1->itemIndex())
+            pages->readAround(st.gazoBan, duofolio::PageMode(st.pageMode));
         if (st.thumOn)
             ThumDraw(st.thumStart);
         else
