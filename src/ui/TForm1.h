@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -23,6 +24,7 @@ class QToolButton;
 
 namespace duofolio {
 class ArchiveUnpacker;
+struct UnpackedPage;
 class ImageListBox;
 class PageModel;
 class ImageViewer;
@@ -178,6 +180,7 @@ public:
     // until the spread at list index `first` (its first page alone unless withPartner) is
     // kept. False when the pass ended before it (its end cuts the list) or the list went.
     bool waitForUnpackedPages(int first, bool withPartner);
+    std::vector<duofolio::UnpackedPage> namesOnWorker(duofolio::ArchiveUnpacker& unpacker);
     // The pass ended: the thumbnails are drawn, or a failure cuts the list and is reported.
     void unpackOwari();
     // The listed archive's pass stops (nothing reported) and its copies go, with their private
@@ -300,6 +303,7 @@ private:
     QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
     // The unpacked archive listed, with its copies (a wait for its pages holds it too).
     std::shared_ptr<duofolio::ArchiveUnpacker> mUnpacker;
+    bool mListingNames = false; // an archive's names are being read on a worker
     QObject* mUnpackRun = nullptr; // its pass under way, with what the pass's end needs
 };
 

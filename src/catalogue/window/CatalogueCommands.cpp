@@ -29,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using duofolio::ZipCatalogue;
 using duofolio::ZipCheck;
@@ -336,9 +337,44 @@ void TForm1::zipKakuninTomeru()
     delete run; // waits for the workers, each at most one entry's piece away from stopping
 }
 
+// The names pass, on a worker: reading the headers is quick, except that a solid RAR must be
+// decompressed to get past its entries. Meanwhile the window repaints but takes no user input.
+std::vector<duofolio::UnpackedPage> TForm1::namesOnWorker(duofolio::ArchiveUnpacker& unpacker)
+{
+    mListingNames = true;
+    std::vector<duofolio::UnpackedPage> listed;
+    std::exception_ptr failure;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        try {
+            listed = unpacker.listPages();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+    });
+    {
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(kKeptPollMs);
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done.load())
+                loop.quit();
+        });
+        poll.start();
+        if (!done.load())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    mListingNames = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return listed;
+}
+
 void TForm1::openPackedArchive(const QString& path)
 {
-    if (auto* run = static_cast<UnpackRun*>(mUnpackRun); run && run->waiting > 0)
+    if (auto* run = static_cast<UnpackRun*>(mUnpackRun); mListingNames || (run && run->waiting > 0))
         return; // the window waits for pages of the archive listed and takes no input meanwhile
     zipKakuninTomeru();
     ListBox1->clear();
@@ -348,7 +384,10 @@ void TForm1::openPackedArchive(const QString& path)
 
     // The list comes from the names pass at once; the pass keeps the pages on a worker, in
     // archive order, and the first spread waits only for its own pages and those before them.
-    auto* run = new UnpackRun(this, unpacker, unpacker->listPages());
+    std::vector<duofolio::UnpackedPage> listed = namesOnWorker(*unpacker);
+    if (!isVisible())
+        return; // the window closed while the names were read
+    auto* run = new UnpackRun(this, unpacker, std::move(listed));
     mUnpackRun = run;
     mUnpacker = unpacker; // the copies live as long as their list
     pages->useKeptPages(path, run->names, run->files);
