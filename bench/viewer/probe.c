@@ -5,6 +5,7 @@
 //
 //   probe turn PID [options]        key presses on the window of process PID; for each, the time
 //                                   from the press to the picture changing (p50 / p90 / worst)
+//                                   and when it was pressed (CLOCK_MONOTONIC ms)
 //       --key NAME      X key name to press (Right)       --turns N      presses (20)
 //       --gap MS        pause before each press (1000)    --timeout MS   per press (30000)
 //       --ping          also measure the UI thread's event-loop latency: _NET_WM_PING is sent
@@ -420,10 +421,10 @@ static int turn(long pid, int argc, char** argv)
         }
         times[t] = end - start;
         if (pinger.enabled)
-            printf("turn %2d: %8.1f ms   (longest stall in the pause before: %.1f ms)\n", t + 1, times[t],
-                pinger.worstGap);
+            printf("turn %2d: %8.1f ms   (longest stall in the pause before: %.1f ms)  pressed at %.3f\n", t + 1,
+                times[t], pinger.worstGap, start);
         else
-            printf("turn %2d: %8.1f ms\n", t + 1, times[t]);
+            printf("turn %2d: %8.1f ms  pressed at %.3f\n", t + 1, times[t], start);
         fflush(stdout);
     }
     qsort(times, (size_t)turns, sizeof(double), compareDoubles);
