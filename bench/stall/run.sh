@@ -8,7 +8,8 @@
 # the longest over everything (which includes the turns themselves). The viewer also logs its UI
 # thread's busy stretches from inside (bench/viewer/uibusy.c): the longest one in the pauses is
 # the UI thread's own share of a stall, the rest of a ping's wait is time spent waiting for a core
-# (the machine's own floor shows in the wait with no key pressed).
+# (the machine's own floor shows in the wait with no key pressed, and in the same pings answered
+# by a window of the probe's own that does nothing else, measured just before the viewer runs).
 #
 #   bench/stall/run.sh [turns] [pause ms] [sizes]
 #
@@ -25,6 +26,8 @@ results=()
 for size in $sizes; do
     book=$(make_zip_book $((2 * turns + 8)) "${size%x*}" "${size#*x}")
     echo "== $size zip: $book"
+    floor=$("$TOOLS/probe" floor --ms 5000)
+    echo "$floor"
     exe=$(viewer_box)
     busylog="$(dirname "$exe")/uibusy.log"
     start_viewer "$exe" "$book" $(uibusy_env "$busylog")
@@ -37,11 +40,14 @@ for size in $sizes; do
     idle=$(awk '/^ui stall  with no key/ { print $(NF-1) }' <<<"$out")
     between=$(awk '/^ui stall  between/ { print $5 }' <<<"$out")
     all=$(awk '/^ui stall  between/ { print $9 }' <<<"$out")
-    busyPause=$(awk '/^ui busy/ { print $7 }' <<<"$busy")
-    results+=("$(printf '%-10s %14s %14s %14s %11s %14s' "$size" "$idle" "$between" "$all" "$(ratio "$between" 16)" "$busyPause")")
+    busyPause=$(awk '/^ui busy   longest in the pauses/ { print $7 }' <<<"$busy")
+    floorMs=$(awk '/^ui stall  of an idle X client/ { print $(NF-4) }' <<<"$floor")
+    results+=("$(printf '%-10s %9s %9s %9s %9s %11s %9s' "$size" "$floorMs" "$idle" "$between" "$all" "$(ratio "$between" 16)" "$busyPause")")
 done
 echo
 echo "longest UI-thread stall (ping answer time), $turns turns, ${pause} ms pause; $(nproc) cores"
-echo "(ui busy: the longest stretch the UI thread itself worked without looking at its events, in the pauses)"
-printf '%-10s %14s %14s %14s %11s %14s\n' "pages" "no key ms" "pauses ms" "overall ms" "pauses/16ms" "ui busy ms"
+echo "(floor: the same pings answered by an idle X client of the probe's own, over 5 s: what the"
+echo " machine and the X server cost alone; ui busy: the longest stretch the UI thread itself"
+echo " worked without looking at its events, in the pauses)"
+printf '%-10s %9s %9s %9s %9s %11s %9s\n' "pages" "floor ms" "no key" "pauses" "overall" "pauses/16ms" "ui busy"
 printf '%s\n' "${results[@]}"

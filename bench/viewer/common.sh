@@ -190,18 +190,21 @@ uibusy_env() {
 
 # What the UI thread did itself, from its busy stretches (uibusy log) set against the probe's
 # turns (probe turn output): the longest stretch in the pauses between turns and the one in
-# turns (each with the page faults taken in it), and the UI thread's work per turn (the
-# stretches from the press to the new picture, summed; p50 / p90). A stretch belongs to a turn
-# when it starts between the press and 100 ms after the new picture showed.
+# turns (each with the page faults taken in it), the longest while no key had been pressed yet
+# (with --ping), and the UI thread's work per turn (the stretches from the press to the new
+# picture, summed; p50 / p90). A stretch belongs to a turn when it starts between the press and
+# 100 ms after the new picture showed.
 uibusy_summary() {
     local log=$1 turns=$2
     awk '
         FNR == NR {
             if ($1 == "turn" && $(NF - 2) == "pressed") { n++; press[n] = $NF; took[n] = $3 }
+            if ($1 == "no" && $2 == "key" && $3 == "from") { quietFrom = $4; quietTo = $6 }
             next
         }
         {
             start = $1; length_ = $2; faults = $3; inTurn = 0
+            if (quietTo && start >= quietFrom && start <= quietTo && length_ > worstQuiet) worstQuiet = length_
             for (i = 1; i <= n; i++)
                 if (start >= press[i] && start <= press[i] + took[i] + 100) { inTurn = i; break }
             if (start < press[1]) next # before the first turn: the baseline
@@ -219,6 +222,7 @@ uibusy_summary() {
             p50 = n ? w[int((n + 1) / 2)] : 0; p90 = n ? w[int(0.9 * n + 0.999999)] : 0
             printf "ui busy   longest in the pauses %.1f ms (%d page faults)  longest in a turn %.1f ms (%d page faults)\n", worstPause, worstPauseFaults, worstTurn, worstTurnFaults
             printf "ui work   per turn p50 %.1f ms  p90 %.1f ms (UI thread, press to new picture)\n", p50, p90
+            if (quietTo) printf "ui busy   longest with no key pressed %.1f ms\n", worstQuiet
         }' "$turns" "$log"
 }
 
