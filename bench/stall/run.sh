@@ -9,7 +9,8 @@
 # thread's busy stretches from inside (bench/viewer/uibusy.c): the longest one in the pauses is
 # the UI thread's own share of a stall, the rest of a ping's wait is time spent waiting for a core
 # (the machine's own floor shows in the wait with no key pressed, and in the same pings answered
-# by a window of the probe's own that does nothing else, measured just before the viewer runs).
+# by a window of the probe's own that does nothing else, for as long as the pauses last, just
+# before the viewer runs).
 #
 #   bench/stall/run.sh [turns] [pause ms] [sizes]
 #
@@ -26,7 +27,7 @@ results=()
 for size in $sizes; do
     book=$(make_zip_book $((2 * turns + 8)) "${size%x*}" "${size#*x}")
     echo "== $size zip: $book"
-    floor=$("$TOOLS/probe" floor --ms 5000)
+    floor=$("$TOOLS/probe" floor --ms $((turns * pause)))
     echo "$floor"
     exe=$(viewer_box)
     busylog="$(dirname "$exe")/uibusy.log"
@@ -46,8 +47,8 @@ for size in $sizes; do
 done
 echo
 echo "longest UI-thread stall (ping answer time), $turns turns, ${pause} ms pause; $(nproc) cores"
-echo "(floor: the same pings answered by an idle X client of the probe's own, over 5 s: what the"
-echo " machine and the X server cost alone; ui busy: the longest stretch the UI thread itself"
-echo " worked without looking at its events, in the pauses)"
+echo "(floor: the same pings answered by an idle X client of the probe's own for as long as the"
+echo " pauses last: what the machine and the X server cost alone; ui busy: the longest stretch"
+echo " the UI thread itself worked without looking at its events, in the pauses)"
 printf '%-10s %9s %9s %9s %9s %11s %9s\n' "pages" "floor ms" "no key" "pauses" "overall" "pauses/16ms" "ui busy"
 printf '%s\n' "${results[@]}"
