@@ -68,7 +68,8 @@ bool PageCache::insert(quint64 generation, int key, const Page& page, bool readA
 {
     Released released(*this);
     std::lock_guard lock(mMutex);
-    if (generation != mGeneration || page.image.isNull())
+    if (generation != mGeneration || page.image.isNull()
+        || (readAhead && mSlots.count(slotKey(Key::page(key))) > 0))
         return false;
     Slot slot;
     slot.page = page;

@@ -59,7 +59,8 @@ public:
 
     // The page under key, now the most recently used; nothing when it is not kept.
     std::optional<Page> find(int key);
-    // Keeps a page read for `generation` (see generation()). Returns whether it is kept.
+    // Keeps a page read for `generation` (see generation()). Returns whether it is kept. A page
+    // read ahead never replaces one kept already (read meanwhile for the screen).
     bool insert(quint64 generation, int key, const Page& page, bool readAhead);
     void remove(int key);
     // Pushes pages out until `bytes` more would fit, by the rules above for the page `key`:

@@ -10,6 +10,7 @@
 #include "input/PageWrap.h"
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ PageModel::~PageModel()
 namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
+
+// The processor time the calling thread has used.
+std::chrono::microseconds threadTime()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::microseconds(qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+}
 
 qint64 machineMemory()
 {
@@ -176,7 +185,7 @@ QImage PageModel::fetch(const Task& task)
 {
     if (auto kept = keptPage(task))
         return *kept;
-    if (mReadAhead.settle(task.index)) {
+    if (mReadAhead.settle(task.index, patience())) {
         if (auto kept = keptPage(task))
             return *kept;
     }
@@ -196,6 +205,17 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
     return kept->image;
 }
 
+std::chrono::milliseconds PageModel::patience() const
+{
+    // A read ahead under way is waited for about as long as reading the page here would take
+    // (twice the time reads take the processor); a worker still busy with it after that is
+    // being held back, and the page is read here instead.
+    using namespace std::chrono;
+    const qint64 usual = mReadMicroseconds.load();
+    return usual <= 0 ? milliseconds(250)
+                      : std::clamp(duration_cast<milliseconds>(microseconds(2 * usual)), 20ms, 2000ms);
+}
+
 QImage PageModel::readAndKeep(const Task& task, bool readAhead)
 {
     // Room for a page as large as the largest one so far, before it is read: the kept pages and
@@ -208,10 +228,15 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
         return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
     const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.name);
+    const auto started = threadTime();
     const QImage image = [&] {
         const PictureRecycling recycling(std::move(reusable));
         return read(task);
     }();
+    // The processor time reads take, on average (the last ones weigh most).
+    const qint64 took = (threadTime() - started).count();
+    const qint64 usual = mReadMicroseconds.load();
+    mReadMicroseconds = usual <= 0 ? took : (3 * usual + took) / 4;
     const qint64 cost = PageCache::costOf(image);
     qint64 largest = mLargestPage.load();
     while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -168,6 +169,7 @@ private:
     void composeAhead(int start, quint64 generation, SpreadRequest request);
     void composeOnce(int start, quint64 generation, const SpreadRequest& request);
     QImage pageAhead(int index);
+    std::chrono::milliseconds patience() const;
     void wantFirst(const std::vector<int>& shown);
     Task taskFor(int index) const;
     QImage fetch(const Task& task);
@@ -190,6 +192,7 @@ private:
     std::unordered_map<int, SpreadRequest> mRequests; // by the index the spread begins at
     quint64 mRequestSerial = 0;
     std::atomic<qint64> mLargestPage { 0 };
+    std::atomic<qint64> mReadMicroseconds { 0 }; // processor time of a page read, on average
     std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 }, mArchiveOpens { 0 };
     PageCache mCache;
     ReadAhead mReadAhead; // last: its jobs use the members above, so it goes first

@@ -92,7 +92,7 @@ void ReadAhead::dropAll()
     std::erase_if(mRecords, [this](const auto& record) { return dropLocked(record); });
 }
 
-bool ReadAhead::settle(int key)
+bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
 {
     std::unique_lock lock(mMutex);
     const auto it = std::find_if(mRecords.begin(), mRecords.end(),
@@ -104,8 +104,13 @@ bool ReadAhead::settle(int key)
         mRecords.erase(it);
         return false;
     }
-    mDone.wait(lock, [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); });
-    return true;
+    const auto finished
+        = [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); };
+    if (patience == std::chrono::milliseconds::max()) {
+        mDone.wait(lock, finished);
+        return true;
+    }
+    return mDone.wait_for(lock, patience, finished);
 }
 
 bool ReadAhead::waitForPage(int key)

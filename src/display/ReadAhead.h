@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QThreadPool>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,8 +43,11 @@ public:
     void wantJobs(std::vector<Wish> wishes);
     void dropAll();
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
-    // caller reads the page itself. A job running for it is waited for, and true returned.
-    bool settle(int key);
+    // caller reads the page itself. A job running for it is waited for, and true returned; but
+    // at most for `patience`: a job still running then (a worker the machine gives little time,
+    // being below everyone else) is left to finish, false is returned, and the caller reads the
+    // page itself rather than wait on it.
+    bool settle(int key, std::chrono::milliseconds patience = std::chrono::milliseconds::max());
     // For a spread's job: waits while the page's job runs. Returns false when that job is queued
     // and has not started (not to be waited for: the pool may have no other thread to start it).
     bool waitForPage(int key);
