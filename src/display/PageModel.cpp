@@ -166,6 +166,11 @@ PagePictures PageModel::pagesOf(PagePair pair, bool both)
         return { image, image };
     }
     const Task second = taskFor(pair.second);
+    // Both kept (as on a turn after the read ahead): no second thread to hand one over to.
+    if (const auto right = keptPage(first)) {
+        if (const auto left = keptPage(second))
+            return { *right, *left };
+    }
     return loadPagesTogether([&] { return fetch(first); }, [&] { return fetch(second); });
 }
 
