@@ -190,7 +190,9 @@ uibusy_env() {
 
 # What the UI thread did itself, from its busy stretches (uibusy log) set against the probe's
 # turns (probe turn output): the longest stretch in the pauses between turns and the one in
-# turns (each with the page faults taken in it), the longest while no key had been pressed yet
+# turns (each with the time the thread was on a core, as the system counts it, and the page
+# faults taken in it; a stretch much longer than its time on a core was mostly spent waiting
+# for one), the longest while no key had been pressed yet
 # (with --ping), and the UI thread's work per turn (the stretches from the press to the new
 # picture, summed; p50 / p90). A stretch belongs to a turn when it starts between the press and
 # 100 ms after the new picture showed.
@@ -203,15 +205,15 @@ uibusy_summary() {
             next
         }
         {
-            start = $1; length_ = $2; faults = $3; inTurn = 0
-            if (quietTo && start >= quietFrom && start <= quietTo && length_ > worstQuiet) worstQuiet = length_
+            start = $1; length_ = $2; faults = $3; cpu = $7 + 0; inTurn = 0
+            if (quietTo && start >= quietFrom && start <= quietTo && length_ > worstQuiet) { worstQuiet = length_; worstQuietCpu = cpu }
             for (i = 1; i <= n; i++)
                 if (start >= press[i] && start <= press[i] + took[i] + 100) { inTurn = i; break }
             if (start < press[1]) next # before the first turn: the baseline
             if (inTurn) {
                 if (start <= press[inTurn] + took[inTurn]) work[inTurn] += length_
-                if (length_ > worstTurn) { worstTurn = length_; worstTurnFaults = faults }
-            } else if (length_ > worstPause) { worstPause = length_; worstPauseFaults = faults }
+                if (length_ > worstTurn) { worstTurn = length_; worstTurnFaults = faults; worstTurnCpu = cpu }
+            } else if (length_ > worstPause) { worstPause = length_; worstPauseFaults = faults; worstPauseCpu = cpu }
         }
         END {
             for (i = 1; i <= n; i++) { # insertion sort: mawk has no asort
@@ -220,9 +222,9 @@ uibusy_summary() {
                 w[j + 1] = v
             }
             p50 = n ? w[int((n + 1) / 2)] : 0; p90 = n ? w[int(0.9 * n + 0.999999)] : 0
-            printf "ui busy   longest in the pauses %.1f ms (%d page faults)  longest in a turn %.1f ms (%d page faults)\n", worstPause, worstPauseFaults, worstTurn, worstTurnFaults
+            printf "ui busy   longest in the pauses %.1f ms (%.1f ms on a core, %d page faults)  longest in a turn %.1f ms (%.1f ms on a core, %d page faults)\n", worstPause, worstPauseCpu, worstPauseFaults, worstTurn, worstTurnCpu, worstTurnFaults
             printf "ui work   per turn p50 %.1f ms  p90 %.1f ms (UI thread, press to new picture)\n", p50, p90
-            if (quietTo) printf "ui busy   longest with no key pressed %.1f ms\n", worstQuiet
+            if (quietTo) printf "ui busy   longest with no key pressed %.1f ms (%.1f ms on a core)\n", worstQuiet, worstQuietCpu
         }' "$turns" "$log"
 }
 
