@@ -4,7 +4,8 @@
 # screen, read from outside by bench/viewer's probe (XTest key press, then a few rows of the
 # window read in a tight loop until the picture changes). 20 turns per book with a pause
 # before each so reading ahead has time; p50 / p90, against djpeg decoding one page of the same
-# book in the same run (median of 9).
+# book in the same run (median of 9). The viewer logs its UI thread's busy stretches from inside
+# (bench/viewer/uibusy.c), so the UI thread's own work per turn is printed beside the wall time.
 #
 #   bench/turn/run.sh [turns] [pause ms] [sizes]
 #
@@ -28,18 +29,23 @@ for size in $sizes; do
         if [[ $kind == zip ]]; then book=$(make_zip_book "$pages" "$width" "$height"); else book=$(make_folder_book "$pages" "$width" "$height"); fi
         echo "== $size $kind: $book ($(du -sh "$book" | cut -f1))"
         exe=$(viewer_box)
-        start_viewer "$exe" "$book"
+        busylog="$(dirname "$exe")/uibusy.log"
+        start_viewer "$exe" "$book" $(uibusy_env "$busylog")
         "$TOOLS/probe" settle "$VIEWER_PID"
         out=$("$TOOLS/probe" turn "$VIEWER_PID" --turns "$turns" --gap "$pause")
         stop_viewer
         echo "$out"
+        busy=$(uibusy_summary "$busylog" <(echo "$out"))
+        echo "$busy"
         reference=$(djpeg_ms "$page" 9)
         p50=$(awk '/^turns/ { print $4 }' <<<"$out")
         p90=$(awk '/^turns/ { print $7 }' <<<"$out")
-        results+=("$(printf '%-10s %-7s %9s %9s %9s %8s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")")")
+        work=$(awk '/^ui work/ { print $6 "/" $9 }' <<<"$busy")
+        results+=("$(printf '%-10s %-7s %9s %9s %9s %9s %14s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")" "$work")")
     done
 done
 echo
 echo "page turn, key press to new spread on screen; $turns turns, ${pause} ms pause before each; $(nproc) cores"
-printf '%-10s %-7s %9s %9s %9s %8s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg"
+echo "(ui work: the UI thread's own work from the press to the new picture, p50/p90, from inside the viewer)"
+printf '%-10s %-7s %9s %9s %9s %9s %14s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg" "ui work ms"
 printf '%s\n' "${results[@]}"

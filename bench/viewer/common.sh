@@ -47,6 +47,7 @@ build_tools() {
     cc -O2 -Wall -o "$TOOLS/probe" "$here/probe.c" -lX11 -lXtst
     cc -O2 -Wall -o "$TOOLS/pagegen" "$here/pagegen.c"
     cc -O2 -Wall -shared -fPIC -o "$TOOLS/decodelog.so" "$here/decodelog.c" -ldl
+    cc -O2 -Wall -shared -fPIC -o "$TOOLS/uibusy.so" "$here/uibusy.c" -ldl
     echo "viewer: $VIEWER ($(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo '?'))" >&2
 }
 
@@ -179,6 +180,52 @@ make_zip_book() {
         rm -rf "$stage"
     fi
     echo "$zip"
+}
+
+# The environment that has the viewer log its UI thread's busy stretches (bench/viewer/uibusy.c)
+# into a file; pass it to start_viewer after the book.
+uibusy_env() {
+    echo "LD_PRELOAD=$TOOLS/uibusy.so" "DUOFOLIO_BENCH_UIBUSY_LOG=$1" "DUOFOLIO_BENCH_UIBUSY_MIN_MS=0.5"
+}
+
+# What the UI thread did itself, from its busy stretches (uibusy log) set against the probe's
+# turns (probe turn output): the longest stretch in the pauses between turns and the one in
+# turns (each with the time the thread was on a core, as the system counts it, and the page
+# faults taken in it; a stretch much longer than its time on a core was mostly spent waiting
+# for one), the longest while no key had been pressed yet
+# (with --ping), and the UI thread's work per turn (the stretches from the press to the new
+# picture, summed; p50 / p90). A stretch belongs to a turn when it starts between the press and
+# 100 ms after the new picture showed.
+uibusy_summary() {
+    local log=$1 turns=$2
+    awk '
+        FNR == NR {
+            if ($1 == "turn" && $(NF - 2) == "pressed") { n++; press[n] = $NF; took[n] = $3 }
+            if ($1 == "no" && $2 == "key" && $3 == "from") { quietFrom = $4; quietTo = $6 }
+            next
+        }
+        {
+            start = $1; length_ = $2; faults = $3; cpu = $7 + 0; inTurn = 0
+            if (quietTo && start >= quietFrom && start <= quietTo && length_ > worstQuiet) { worstQuiet = length_; worstQuietCpu = cpu }
+            for (i = 1; i <= n; i++)
+                if (start >= press[i] && start <= press[i] + took[i] + 100) { inTurn = i; break }
+            if (start < press[1]) next # before the first turn: the baseline
+            if (inTurn) {
+                if (start <= press[inTurn] + took[inTurn]) work[inTurn] += length_
+                if (length_ > worstTurn) { worstTurn = length_; worstTurnFaults = faults; worstTurnCpu = cpu }
+            } else if (length_ > worstPause) { worstPause = length_; worstPauseFaults = faults; worstPauseCpu = cpu }
+        }
+        END {
+            for (i = 1; i <= n; i++) { # insertion sort: mawk has no asort
+                v = work[i] + 0
+                for (j = i - 1; j >= 1 && w[j] > v; j--) w[j + 1] = w[j]
+                w[j + 1] = v
+            }
+            p50 = n ? w[int((n + 1) / 2)] : 0; p90 = n ? w[int(0.9 * n + 0.999999)] : 0
+            printf "ui busy   longest in the pauses %.1f ms (%.1f ms on a core, %d page faults)  longest in a turn %.1f ms (%.1f ms on a core, %d page faults)\n", worstPause, worstPauseCpu, worstPauseFaults, worstTurn, worstTurnCpu, worstTurnFaults
+            printf "ui work   per turn p50 %.1f ms  p90 %.1f ms (UI thread, press to new picture)\n", p50, p90
+            if (quietTo) printf "ui busy   longest with no key pressed %.1f ms (%.1f ms on a core)\n", worstQuiet, worstQuietCpu
+        }' "$turns" "$log"
 }
 
 median() {

@@ -5,6 +5,7 @@
 //
 //   probe turn PID [options]        key presses on the window of process PID; for each, the time
 //                                   from the press to the picture changing (p50 / p90 / worst)
+//                                   and when it was pressed (CLOCK_MONOTONIC ms)
 //       --key NAME      X key name to press (Right)       --turns N      presses (20)
 //       --gap MS        pause before each press (1000)    --timeout MS   per press (30000)
 //       --ping          also measure the UI thread's event-loop latency: _NET_WM_PING is sent
@@ -16,6 +17,9 @@
 //                                   start and end as seconds since the epoch. ACTION is key:NAME,
 //                                   size:WxH (resizes the window) or sleep:MS
 //   probe settle PID                waits for the window and for its picture to settle
+//   probe floor [--ms MS]           the same pings as turn --ping, to a window of its own that does
+//                                   nothing but answer them (a child process): the longest answer
+//                                   time is the floor the machine and the X server set (5000 ms)
 //   probe launch RRGGBB [--timeout MS] [--min-frac F] [--idle MS] -- COMMAND ARG...
 //                                   starts COMMAND and times how long until the colour RRGGBB
 //                                   covers at least F (0.03) of the screen's sampled points;
@@ -382,13 +386,15 @@ static int turn(long pid, int argc, char** argv)
         pingStart(w);
         // What the machine alone costs the event loop: the same pings with no key pressed.
         const double baseline = atof(option(argc, argv, "--baseline", "5000"));
-        const double end = nowMs() + baseline;
+        const double begin = nowMs(), end = begin + baseline;
         while (nowMs() < end) {
             pingPump(1);
             sleepMs(0.5);
         }
-        if (pinger.enabled)
+        if (pinger.enabled) {
             printf("ui stall  with no key pressed, over %.0f ms: %.1f ms\n", baseline, pinger.worst);
+            printf("no key from %.3f to %.3f\n", begin, end);
+        }
         pinger.worst = pinger.worstIdle = 0;
     }
     static Samples before, after;
@@ -420,10 +426,10 @@ static int turn(long pid, int argc, char** argv)
         }
         times[t] = end - start;
         if (pinger.enabled)
-            printf("turn %2d: %8.1f ms   (longest stall in the pause before: %.1f ms)\n", t + 1, times[t],
-                pinger.worstGap);
+            printf("turn %2d: %8.1f ms   (longest stall in the pause before: %.1f ms)  pressed at %.3f\n", t + 1,
+                times[t], pinger.worstGap, start);
         else
-            printf("turn %2d: %8.1f ms\n", t + 1, times[t]);
+            printf("turn %2d: %8.1f ms  pressed at %.3f\n", t + 1, times[t], start);
         fflush(stdout);
     }
     qsort(times, (size_t)turns, sizeof(double), compareDoubles);
@@ -440,6 +446,53 @@ static int turn(long pid, int argc, char** argv)
             pinger.worst, pinger.answered);
     }
     free(times);
+    return 0;
+}
+
+// A window that does nothing but answer the window manager's ping, in a process of its own:
+// what the machine and the X server alone cost an answer.
+static void echoWindow(void)
+{
+    Display* own = XOpenDisplay(NULL);
+    if (!own)
+        _exit(1);
+    const Window root = DefaultRootWindow(own);
+    const Window w = XCreateSimpleWindow(own, root, 0, 0, 64, 64, 0, 0, 0);
+    Atom ping = XInternAtom(own, "_NET_WM_PING", False);
+    XSetWMProtocols(own, w, &ping, 1);
+    const long pid = (long)getpid();
+    XChangeProperty(own, w, XInternAtom(own, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+        (const unsigned char*)&pid, 1);
+    XMapWindow(own, w);
+    XFlush(own);
+    for (;;) {
+        XEvent e;
+        XNextEvent(own, &e);
+        if (e.type == ClientMessage && (Atom)e.xclient.data.l[0] == ping) {
+            e.xclient.window = root;
+            XSendEvent(own, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+            XFlush(own);
+        }
+    }
+}
+
+static int floorOfPings(int argc, char** argv)
+{
+    const double ms = atof(option(argc, argv, "--ms", "5000"));
+    const pid_t child = fork();
+    if (child == 0)
+        echoWindow();
+    const Window w = waitWindow(child, 30000);
+    pingStart(w);
+    const double end = nowMs() + ms;
+    while (nowMs() < end) {
+        pingPump(1);
+        sleepMs(0.5);
+    }
+    printf("ui stall  of an idle X client (the floor), over %.0f ms: %.1f ms  (%d pings answered)\n", ms,
+        pinger.worst, pinger.answered);
+    kill(child, SIGKILL);
+    waitpid(child, NULL, 0);
     return 0;
 }
 
@@ -685,10 +738,12 @@ int main(int argc, char** argv)
         const double settled = settle(w, atof(option(argc, argv, "--settle", "1500")), 120000);
         return settled < 0 ? 1 : 0;
     }
+    if (argc >= 2 && strcmp(argv[1], "floor") == 0)
+        return floorOfPings(argc - 2, argv + 2);
     if (argc >= 3 && strcmp(argv[1], "launch") == 0)
         return launch(argc - 2, argv + 2);
     fprintf(stderr,
         "usage: probe turn PID [--key K --turns N --gap MS --ping] | act PID ACTION... |"
-        " settle PID | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
+        " settle PID | floor [--ms MS] | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
     return 2;
 }

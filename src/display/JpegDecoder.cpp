@@ -2,6 +2,7 @@
 #include "display/JpegDecoder.h"
 
 #include "display/DownScaler.h"
+#include "display/PictureMemory.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -142,7 +143,7 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
     jpeg_start_decompress(&job.info);
 
     if (whole) {
-        job.image = QImage(decoded, QImage::Format_ARGB32_Premultiplied);
+        job.image = newPicture(decoded, QImage::Format_ARGB32_Premultiplied);
         if (job.image.isNull()) {
             job.outOfMemory = true;
             return false;

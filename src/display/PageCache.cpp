@@ -19,10 +19,11 @@ qint64 PageCache::budget() const
 
 void PageCache::setBudget(qint64 bytes)
 {
+    Released released(*this);
     std::lock_guard lock(mMutex);
     mBudget = std::max<qint64>(0, bytes);
     while (mBytes > mBudget && !mOrder.empty())
-        drop(mSlots.find(mOrder.front()));
+        drop(mSlots.find(mOrder.front()), released);
 }
 
 qint64 PageCache::bytes() const
@@ -34,25 +35,29 @@ qint64 PageCache::bytes() const
 int PageCache::count() const
 {
     std::lock_guard lock(mMutex);
-    return int(mSlots.size());
+    return int(std::count_if(mOrder.begin(), mOrder.end(), [](SlotKey k) { return (k >> 32) == Key::Page; }));
 }
 
 bool PageCache::contains(int key) const
 {
     std::lock_guard lock(mMutex);
-    return mSlots.count(key) > 0;
+    return mSlots.count(slotKey(Key::page(key))) > 0;
 }
 
 QList<int> PageCache::keys() const
 {
     std::lock_guard lock(mMutex);
-    return QList<int>(mOrder.begin(), mOrder.end());
+    QList<int> keys;
+    for (const SlotKey k : mOrder)
+        if ((k >> 32) == Key::Page)
+            keys.push_back(int(quint32(k)));
+    return keys;
 }
 
 std::optional<PageCache::Page> PageCache::find(int key)
 {
     std::lock_guard lock(mMutex);
-    const auto it = mSlots.find(key);
+    const auto it = mSlots.find(slotKey(Key::page(key)));
     if (it == mSlots.end())
         return std::nullopt;
     mOrder.splice(mOrder.end(), mOrder, it->second.order);
@@ -61,47 +66,174 @@ std::optional<PageCache::Page> PageCache::find(int key)
 
 bool PageCache::insert(quint64 generation, int key, const Page& page, bool readAhead)
 {
-    const qint64 cost = costOf(page.image);
+    Released released(*this);
     std::lock_guard lock(mMutex);
-    if (generation != mGeneration || page.image.isNull() || cost > mBudget)
+    if (generation != mGeneration || page.image.isNull()
+        || (readAhead && mSlots.count(slotKey(Key::page(key))) > 0))
         return false;
-    const auto old = mSlots.find(key);
-    if (old != mSlots.end())
-        drop(old);
-    if (!evictFor(cost, key, readAhead))
-        return false;
-    mOrder.push_back(key);
-    mSlots.emplace(key, Slot { page, cost, std::prev(mOrder.end()) });
-    mBytes += cost;
-    return true;
+    Slot slot;
+    slot.page = page;
+    slot.cost = costOf(page.image);
+    return insertSlot(slotKey(Key::page(key)), std::move(slot), readAhead, released);
 }
 
 void PageCache::remove(int key)
 {
+    Released released(*this);
     std::lock_guard lock(mMutex);
-    const auto it = mSlots.find(key);
+    const auto it = mSlots.find(slotKey(Key::page(key)));
     if (it != mSlots.end())
-        drop(it);
+        drop(it, released);
 }
 
-bool PageCache::makeRoom(qint64 bytes, int key, bool readAhead)
+bool PageCache::makeRoom(qint64 bytes, int key, bool readAhead, QImage* reusable)
 {
+    Released released(*this);
     std::lock_guard lock(mMutex);
-    return bytes <= mBudget && evictFor(bytes, key, readAhead);
+    const bool room
+        = bytes <= limit(readAhead) && evictFor(bytes, slotKey(Key::page(key)), readAhead, released);
+    if (reusable) {
+        for (QImage& image : released.images) {
+            if (image.sizeInBytes() == bytes && image.isDetached()) {
+                *reusable = std::move(image);
+                break;
+            }
+        }
+    }
+    return room;
 }
 
 void PageCache::setWanted(const std::vector<int>& keys)
 {
+    std::vector<Key> ranked;
+    ranked.reserve(keys.size());
+    for (const int key : keys)
+        ranked.push_back(Key::page(key));
+    setWantedSlots(ranked);
+}
+
+void PageCache::setWantedSlots(const std::vector<Key>& keys)
+{
     std::lock_guard lock(mMutex);
     mRank.clear();
     for (size_t i = 0; i < keys.size(); ++i)
-        mRank.try_emplace(keys[i], int(i));
+        mRank.try_emplace(slotKey(keys[i]), int(i));
+}
+
+bool PageCache::makeRoomForSpread(qint64 bytes, int start)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    return bytes <= limit(true) && evictFor(bytes, slotKey(Key::spread(start)), true, released);
+}
+
+bool PageCache::insertSpread(quint64 generation, int start, const SpreadPicture& spread)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    if (generation != mGeneration || spread.picture.isNull())
+        return false;
+    Slot slot;
+    slot.spread = spread;
+    slot.cost = costOf(spread);
+    return insertSlot(slotKey(Key::spread(start)), std::move(slot), true, released);
+}
+
+std::optional<SpreadPicture> PageCache::findSpread(int start) const
+{
+    std::lock_guard lock(mMutex);
+    const auto it = mSlots.find(slotKey(Key::spread(start)));
+    if (it == mSlots.end())
+        return std::nullopt;
+    return it->second.spread;
+}
+
+std::optional<SpreadPicture> PageCache::takeSpread(const SpreadRecipe& recipe)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    for (auto it = mSlots.begin(); it != mSlots.end(); ++it) {
+        if ((it->first >> 32) != Key::Spread || !(it->second.spread.recipe == recipe))
+            continue;
+        SpreadPicture spread = std::move(it->second.spread);
+        drop(it, released);
+        return spread;
+    }
+    return std::nullopt;
+}
+
+std::optional<SpreadPicture> PageCache::takeSpreadAt(int start)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    const auto it = mSlots.find(slotKey(Key::spread(start)));
+    if (it == mSlots.end())
+        return std::nullopt;
+    SpreadPicture spread = std::move(it->second.spread);
+    drop(it, released);
+    return spread;
+}
+
+int PageCache::spreadCount() const
+{
+    std::lock_guard lock(mMutex);
+    return int(
+        std::count_if(mOrder.begin(), mOrder.end(), [](SlotKey k) { return (k >> 32) == Key::Spread; }));
+}
+
+QImage PageCache::keepSpare(QImage picture)
+{
+    if (picture.isNull() || !picture.isDetached())
+        return picture;
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    Slot slot;
+    slot.cost = costOf(picture);
+    slot.page.image = std::move(picture);
+    const auto old = mSlots.find(kSpareKey);
+    if (old != mSlots.end())
+        drop(old, released);
+    // Not wanted: it pushes out only what is not wanted either.
+    if (slot.cost > limit(true) || !evictFor(slot.cost, kSpareKey, true, released))
+        return std::move(slot.page.image);
+    mOrder.push_back(kSpareKey);
+    slot.order = std::prev(mOrder.end());
+    mBytes += slot.cost;
+    mSlots.emplace(kSpareKey, std::move(slot));
+    return {};
+}
+
+QImage PageCache::takeSpare(QSize size)
+{
+    std::lock_guard lock(mMutex);
+    const auto it = mSlots.find(kSpareKey);
+    if (it == mSlots.end() || it->second.page.image.size() != size)
+        return {};
+    QImage spare = std::move(it->second.page.image);
+    mBytes -= it->second.cost;
+    mOrder.erase(it->second.order);
+    mSlots.erase(it);
+    return spare;
+}
+
+void PageCache::setOnScreen(qint64 bytes)
+{
+    std::lock_guard lock(mMutex);
+    mOnScreen = std::max<qint64>(0, bytes);
+}
+
+qint64 PageCache::onScreen() const
+{
+    std::lock_guard lock(mMutex);
+    return mOnScreen;
 }
 
 void PageCache::clear()
 {
+    Released released(*this);
     std::lock_guard lock(mMutex);
-    mSlots.clear();
+    while (!mOrder.empty())
+        drop(mSlots.find(mOrder.front()), released);
     mOrder.clear();
     mRank.clear();
     mBytes = 0;
@@ -114,42 +246,70 @@ quint64 PageCache::generation() const
     return mGeneration;
 }
 
-bool PageCache::evictFor(qint64 bytes, int key, bool readAhead)
+int PageCache::rankOf(SlotKey key) const
 {
-    if (mBytes + bytes <= mBudget)
-        return true;
-    const auto rankOf = [this](int k) {
-        const auto it = mRank.find(k);
-        return it == mRank.end() ? -1 : it->second;
-    };
-    // A page read ahead makes way only for pages wanted more; one that is not wanted, for none.
-    const int own = rankOf(key);
-    if (readAhead && own < 0)
+    const auto it = mRank.find(key);
+    return it == mRank.end() ? -1 : it->second;
+}
+
+bool PageCache::insertSlot(SlotKey key, Slot slot, bool readAhead, Released& released)
+{
+    if (slot.cost > limit(readAhead))
         return false;
-    // Pages no longer wanted, least recently used first.
-    for (auto it = mOrder.begin(); it != mOrder.end() && mBytes + bytes > mBudget;) {
-        const int k = *it++;
+    const auto old = mSlots.find(key);
+    if (old != mSlots.end())
+        drop(old, released);
+    if (!evictFor(slot.cost, key, readAhead, released))
+        return false;
+    mOrder.push_back(key);
+    slot.order = std::prev(mOrder.end());
+    mBytes += slot.cost;
+    mSlots.emplace(key, std::move(slot));
+    return true;
+}
+
+bool PageCache::evictFor(qint64 bytes, SlotKey key, bool readAhead, Released& released)
+{
+    const qint64 room = limit(readAhead);
+    if (mBytes + bytes <= room)
+        return true;
+    // What is read ahead makes way only for what is wanted more; what is not wanted (the
+    // spare), only among what is not wanted either.
+    const int own = rankOf(key);
+    if (readAhead && own < 0 && key != kSpareKey)
+        return false;
+    // What is no longer wanted, least recently used first.
+    for (auto it = mOrder.begin(); it != mOrder.end() && mBytes + bytes > room;) {
+        const SlotKey k = *it++;
         if (k != key && rankOf(k) < 0)
-            drop(mSlots.find(k));
+            drop(mSlots.find(k), released);
     }
+    if (key == kSpareKey)
+        return mBytes + bytes <= room;
     // Then the wanted ones, the least wanted first.
-    std::vector<std::pair<int, int>> wanted; // rank, key
-    for (const int k : mOrder)
+    std::vector<std::pair<int, SlotKey>> wanted; // rank, key
+    for (const SlotKey k : mOrder)
         if (const int rank = rankOf(k); k != key && rank >= 0 && (!readAhead || rank > own))
             wanted.emplace_back(rank, k);
     std::sort(wanted.begin(), wanted.end(), std::greater<>());
     for (const auto& [rank, k] : wanted) {
-        if (mBytes + bytes <= mBudget)
+        if (mBytes + bytes <= room)
             break;
-        drop(mSlots.find(k));
+        drop(mSlots.find(k), released);
     }
-    return mBytes + bytes <= mBudget;
+    return mBytes + bytes <= room;
 }
 
-void PageCache::drop(std::unordered_map<int, Slot>::iterator it)
+void PageCache::drop(std::unordered_map<SlotKey, Slot>::iterator it, Released& released)
 {
     mBytes -= it->second.cost;
     mOrder.erase(it->second.order);
+    if (!it->second.page.image.isNull())
+        released.push_back(std::move(it->second.page.image));
+    if (!it->second.spread.picture.isNull())
+        released.push_back(std::move(it->second.spread.picture));
+    if (!it->second.spread.reduced.isNull())
+        released.push_back(std::move(it->second.spread.reduced));
     mSlots.erase(it);
 }
 

@@ -5,17 +5,29 @@
 #include "catalogue/MemoryCopy.h"
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
+#include "display/FitScale.h"
+#include "display/PictureMemory.h"
 #include "input/PageWrap.h"
 
 #include <QHash>
 #include <algorithm>
+#include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace duofolio {
 
 PageModel::PageModel()
-    : mCache(defaultCacheBudget())
+    : mOwner(std::this_thread::get_id())
+    , mCache(defaultCacheBudget())
 {
+    // Pictures let go on the UI thread go back to the system on a worker: giving back hundreds
+    // of MiB takes time the screen should not wait for.
+    mCache.setReleaser([this](std::vector<QImage>&& pictures) {
+        if (std::this_thread::get_id() != mOwner)
+            return; // released here, on the worker, as the vector goes
+        mReadAhead.runLater([pictures = std::move(pictures)]() mutable { pictures.clear(); });
+    });
 }
 
 PageModel::~PageModel()
@@ -27,6 +39,14 @@ PageModel::~PageModel()
 namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
+
+// The processor time the calling thread has used.
+std::chrono::microseconds threadTime()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::microseconds(qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+}
 
 qint64 machineMemory()
 {
@@ -159,7 +179,12 @@ void PageModel::mapKeptFiles()
 
 void PageModel::dropPages()
 {
+    mWanted.clear();
     mReadAhead.dropAll();
+    {
+        std::lock_guard lock(mRequestMutex);
+        mRequests.clear();
+    }
     mCache.clear();
     mLargestPage = 0;
     mComposed = {};
@@ -187,13 +212,13 @@ PageModel::Task PageModel::taskFor(int index) const
 
 QImage PageModel::page(int index)
 {
-    mCache.setWanted({ index });
+    wantFirst({ index });
     return fetch(taskFor(index));
 }
 
 PagePictures PageModel::pagesOf(PagePair pair, bool both)
 {
-    mCache.setWanted(both ? std::vector<int> { pair.first, pair.second } : std::vector<int> { pair.first });
+    wantFirst(both ? std::vector<int> { pair.first, pair.second } : std::vector<int> { pair.first });
     const Task first = taskFor(pair.first);
     if (!both)
         return { fetch(first), QImage() };
@@ -202,14 +227,31 @@ PagePictures PageModel::pagesOf(PagePair pair, bool both)
         return { image, image };
     }
     const Task second = taskFor(pair.second);
+    // Both kept (as on a turn after the read ahead): no second thread to hand one over to.
+    if (const auto right = keptPage(first)) {
+        if (const auto left = keptPage(second))
+            return { *right, *left };
+    }
     return loadPagesTogether([&] { return fetch(first); }, [&] { return fetch(second); });
+}
+
+void PageModel::wantFirst(const std::vector<int>& shown)
+{
+    // The pages to show now, then the spreads composed ahead, which are about to be shown too.
+    std::vector<PageCache::Key> wanted;
+    for (const int index : shown)
+        wanted.push_back(PageCache::Key::page(index));
+    for (const PageCache::Key key : mWanted)
+        if (key.kind == PageCache::Key::Spread)
+            wanted.push_back(key);
+    mCache.setWantedSlots(wanted);
 }
 
 QImage PageModel::fetch(const Task& task)
 {
     if (auto kept = keptPage(task))
         return *kept;
-    if (mReadAhead.settle(task.index)) {
+    if (mReadAhead.settle(task.index, patience())) {
         if (auto kept = keptPage(task))
             return *kept;
     }
@@ -229,16 +271,38 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
     return kept->image;
 }
 
+std::chrono::milliseconds PageModel::patience() const
+{
+    // A read ahead under way is waited for about as long as reading the page here would take
+    // (twice the time reads take the processor); a worker still busy with it after that is
+    // being held back, and the page is read here instead.
+    using namespace std::chrono;
+    const qint64 usual = mReadMicroseconds.load();
+    return usual <= 0 ? milliseconds(250)
+                      : std::clamp(duration_cast<milliseconds>(microseconds(2 * usual)), 20ms, 2000ms);
+}
+
 QImage PageModel::readAndKeep(const Task& task, bool readAhead)
 {
     // Room for a page as large as the largest one so far, before it is read: the kept pages and
     // the one in hand stay within the budget together. A page read ahead that would find no
     // room is not read at all.
-    if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead) && readAhead)
+    // A page pushed out to make that room lends its memory to the one read, when it has the
+    // same size (as the pages of a book mostly do).
+    QImage reusable;
+    if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead, &reusable) && readAhead)
         return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
     const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.file);
-    const QImage image = read(task);
+    const auto started = threadTime();
+    const QImage image = [&] {
+        const PictureRecycling recycling(std::move(reusable));
+        return read(task);
+    }();
+    // The processor time reads take, on average (the last ones weigh most).
+    const qint64 took = (threadTime() - started).count();
+    const qint64 usual = mReadMicroseconds.load();
+    mReadMicroseconds = usual <= 0 ? took : (3 * usual + took) / 4;
     const qint64 cost = PageCache::costOf(image);
     qint64 largest = mLargestPage.load();
     while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }
@@ -266,10 +330,21 @@ QImage PageModel::read(const Task& task)
 
 void PageModel::readAround(int selected, PageMode pageMode)
 {
+    readAround(selected, pageMode, nullptr);
+}
+
+void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle& style)
+{
+    readAround(selected, pageMode, &style);
+}
+
+void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* style)
+{
     const bool usable = mSource.kind == PageSource::Folder || mSource.kind == PageSource::Kept
         || (mSource.kind == PageSource::Archive && mArchive);
     if (!usable || selected < 0 || selected >= count() || mCache.budget() == 0) {
         mReadAhead.dropAll();
+        mWanted.clear();
         return;
     }
     // The way the user went last: a step back (or a wrap from the first page to the last)
@@ -278,35 +353,188 @@ void PageModel::readAround(int selected, PageMode pageMode)
         mBackward = (selected - mLastAround + count()) % count() > count() / 2;
     mLastAround = selected;
     const bool backward = mBackward;
+    // A single page shown as it is needs composing ahead only to be reduced for fit.
+    const bool composeAround = style && (style->composed || !style->fitArea.isEmpty());
 
-    // The pages wanted, most wanted first: on screen, the next spread, the previous one.
+    // What is wanted, most wanted first: the pages on screen; the next spread's pages, then the
+    // spread composed of them; the same for the previous spread.
     const int step = pageStepForMode(pageMode);
     const int next = wrapPageIndex(selected, step, +1, count());
     const int previous = wrapPageIndex(selected, step, -1, count());
-    std::vector<int> wanted;
+    std::vector<PageCache::Key> wanted;
+    const auto isWanted = [&wanted](PageCache::Key key) {
+        return std::any_of(wanted.begin(), wanted.end(),
+            [key](PageCache::Key k) { return k.kind == key.kind && k.index == key.index; });
+    };
+    std::vector<int> spreads; // the spreads to compose ahead, by the index they begin at
     for (const int start :
         backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
         const PagePair pair = pairAt(start, pageMode);
         for (const int index : { pair.first, pair.second }) {
-            if ((pageMode == kModeT && index != pair.first)
-                || std::find(wanted.begin(), wanted.end(), index) != wanted.end())
+            if ((pageMode == kModeT && index != pair.first) || isWanted(PageCache::Key::page(index)))
                 continue;
-            wanted.push_back(index);
+            wanted.push_back(PageCache::Key::page(index));
+        }
+        if (composeAround && start != selected && !isWanted(PageCache::Key::spread(start))) {
+            wanted.push_back(PageCache::Key::spread(start));
+            spreads.push_back(start);
         }
     }
-    mCache.setWanted(wanted);
+    mCache.setWantedSlots(wanted);
+    mWanted = wanted;
+
+    const quint64 generation = mCache.generation();
+    std::unordered_map<int, SpreadRequest> requests;
+    for (const int start : spreads)
+        requests[start] = { pairAt(start, pageMode), pageMode, *style, 0 };
+    {
+        std::lock_guard lock(mRequestMutex);
+        for (auto& [start, request] : requests)
+            request.serial = ++mRequestSerial;
+        mRequests = requests;
+    }
+
     const PagePair shown = pairAt(selected, pageMode);
     const size_t onScreen = pageMode == kModeT || shown.first == shown.second ? 1 : 2;
-    std::vector<std::pair<int, ReadAhead::Job>> jobs;
+    std::vector<ReadAhead::Wish> jobs;
     for (size_t i = onScreen; i < wanted.size(); ++i) {
-        if (mCache.contains(wanted[i]))
+        const PageCache::Key key = wanted[i];
+        if (key.kind == PageCache::Key::Spread) {
+            jobs.push_back({ key.index,
+                [this, start = key.index, generation, request = requests[key.index]] {
+                    composeAhead(start, generation, request);
+                },
+                ReadAhead::Wish::Spread });
             continue;
-        jobs.emplace_back(wanted[i], [this, task = taskFor(wanted[i])] {
-            if (task.generation == mCache.generation() && !mCache.contains(task.index))
-                readAndKeep(task, true);
-        });
+        }
+        if (mCache.contains(key.index))
+            continue;
+        jobs.push_back({ key.index, [this, task = taskFor(key.index)] {
+                            if (task.generation == mCache.generation() && !mCache.contains(task.index))
+                                readAndKeep(task, true);
+                        } });
     }
-    mReadAhead.want(std::move(jobs));
+    mReadAhead.wantJobs(std::move(jobs));
+}
+
+std::optional<SpreadPicture> PageModel::takeComposed(const SpreadRecipe& recipe)
+{
+    return mCache.takeSpread(recipe);
+}
+
+void PageModel::keepSpare(QImage picture)
+{
+    QImage left = mCache.keepSpare(std::move(picture));
+    // Not kept: let go on a worker, where giving the memory back costs the screen nothing.
+    if (!left.isNull() && left.isDetached())
+        mReadAhead.runLater([picture = std::move(left)]() mutable { picture = QImage(); });
+}
+
+void PageModel::composeAhead(int start, quint64 generation, SpreadRequest request)
+{
+    for (;;) {
+        composeOnce(start, generation, request);
+        // Asked again meanwhile (a resize, another mode): once more by the latest request.
+        std::lock_guard lock(mRequestMutex);
+        const auto latest = mRequests.find(start);
+        if (latest == mRequests.end() || latest->second.serial == request.serial)
+            return;
+        request = latest->second;
+    }
+}
+
+QImage PageModel::pageAhead(int index)
+{
+    if (auto kept = mCache.find(index))
+        return kept->image;
+    if (!mReadAhead.waitForPage(index))
+        return {};
+    const auto kept = mCache.find(index);
+    return kept ? kept->image : QImage();
+}
+
+void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& request)
+{
+    if (generation != mCache.generation())
+        return;
+    const bool single = request.pageMode == kModeT;
+    // The pages as kept: a page read again later (its file changed) has another cache key, and
+    // then this spread is not the one to show.
+    const QImage right = pageAhead(request.pair.first);
+    if (right.isNull())
+        return;
+    const QImage left = single                      ? QImage()
+        : request.pair.second == request.pair.first ? right
+                                                    : pageAhead(request.pair.second);
+    if (!single && left.isNull())
+        return;
+    const SpreadRecipe recipe { right.cacheKey(), left.cacheKey(), request.pageMode, request.style.habaTaka,
+        request.style.composed };
+
+    // Shown fitted and small, a picture is painted from its reduction at its size on screen.
+    const auto reductionFor = [&request](QSize picture) {
+        if (request.style.fitArea.isEmpty())
+            return QSize();
+        const float scale = bestFitScale(picture, request.style.fitArea);
+        return scale < kReducedBelowScale ? shownSizeAt(picture, scale) : QSize();
+    };
+    const auto bytesOf
+        = [](QSize size) { return size.isEmpty() ? 0 : qint64(size.width()) * size.height() * 4; };
+
+    const std::optional<SpreadPicture> kept = mCache.findSpread(start);
+    SpreadPicture made;
+    QSize reduction;
+    if (kept && kept->recipe == recipe) {
+        // Composed already: only its reduction may be for another area.
+        reduction = reductionFor(kept->picture.size());
+        if (kept->reduced.size() == reduction || (kept->reduced.isNull() && reduction.isEmpty()))
+            return;
+        std::optional<SpreadPicture> taken = mCache.takeSpreadAt(start);
+        if (!taken)
+            return;
+        made = std::move(*taken);
+        made.reduced = QImage();
+        if (!mCache.makeRoomForSpread(PageCache::costOf(made) + bytesOf(reduction), start))
+            reduction = QSize(); // kept without one: the view reduces it when shown
+
+    } else {
+        made.recipe = recipe;
+        // A spread kept for this place but made of other pages is stale; it may lend its memory.
+        std::optional<SpreadPicture> stale = kept ? mCache.takeSpreadAt(start) : std::nullopt;
+        QImage recycled;
+        if (!request.style.composed) {
+            made.picture = right;
+            reduction = reductionFor(right.size());
+            if (reduction.isEmpty())
+                return; // nothing to make: the page is shown as it is
+            if (!mCache.makeRoomForSpread(bytesOf(reduction), start))
+                return;
+        } else {
+            const SpreadGeometry g
+                = spreadGeometry(right.size(), left.size(), request.pageMode, request.style.habaTaka);
+            if (g.width <= 0 || g.height <= 0)
+                return;
+            checkSpreadSize(g);
+            const QSize size(g.width, g.height);
+            reduction = reductionFor(size);
+            // The stale spread or the spare lends its memory: memory in use already costs no
+            // faults to write into and nothing to give back.
+            if (stale && stale->recipe.composed && stale->picture.size() == size)
+                recycled = std::move(stale->picture);
+            stale.reset();
+            if (recycled.isNull())
+                recycled = mCache.takeSpare(size);
+            if (!mCache.makeRoomForSpread(bytesOf(size) + bytesOf(reduction), start)) {
+                mCache.keepSpare(std::move(recycled)); // let go here, on the worker, when not kept
+                return;
+            }
+            made.picture
+                = composeSpread(right, left, request.pageMode, request.style.habaTaka, std::move(recycled));
+        }
+    }
+    if (!reduction.isEmpty())
+        made.reduced = areaReduced(made.picture, reduction);
+    mCache.insertSpread(generation, start, made);
 }
 
 } // namespace duofolio

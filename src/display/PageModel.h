@@ -7,14 +7,19 @@
 #include "display/PageLoader.h"
 #include "display/PageModes.h"
 #include "display/ReadAhead.h"
+#include "display/SpreadComposer.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <unordered_map>
 
 namespace duofolio {
 
@@ -41,6 +46,11 @@ struct PageSource {
 // to disk (unless it is too large for memory). The list of an archive unpacked when it was
 // opened reads each page from its kept copy, as a folder list reads its files.
 //
+// The spreads read ahead are also composed ahead, on the same workers, the way they are to be
+// shown (SpreadStyle); a turn then only puts a finished picture on screen. A spread composed
+// ahead is given out only for exactly the pages, page mode and arrangement it was made of
+// (takeComposed), and it counts in the cache's budget.
+//
 // Failures: page() and pagesOf() throw the page loader's or the archive reader's Error, as a
 // fresh read would, when the page is shown; a page that fails while read ahead is just not
 // kept. Everything but the jobs read ahead runs on the UI thread.
@@ -62,6 +72,16 @@ public:
         int pageMode = 0, habaTaka = 0;
         qint64 spread = 0;
         bool operator==(const ComposedSpread&) const = default;
+    };
+
+    // How the spreads around the selection are shown, for composing them ahead.
+    struct SpreadStyle {
+        Arrangement habaTaka = kArrangeW;
+        // False when a single page is shown as it is, with no spread composed around it.
+        bool composed = true;
+        // With fit on, the area the picture is fitted into: a spread shown small there is also
+        // reduced ahead. Empty with fit off.
+        QSize fitArea;
     };
 
     PageModel();
@@ -112,6 +132,18 @@ public:
     // After a display of the spread at `selected`: reads ahead the next spread in the reading
     // direction and the previous one; reads ahead for other pages are dropped.
     void readAround(int selected, PageMode pageMode);
+    // The same, and the two spreads are composed ahead in the given style once their pages are
+    // read.
+    void readAround(int selected, PageMode pageMode, const SpreadStyle& style);
+    // The picture composed ahead by exactly this recipe, taken out of the cache to be shown;
+    // nothing when there is none (the caller composes it).
+    std::optional<SpreadPicture> takeComposed(const SpreadRecipe& recipe);
+    // The spread just taken off the screen: its memory is kept to compose a later spread into
+    // (within the budget), or let go on a worker.
+    void keepSpare(QImage picture);
+    // The bytes of the picture on screen that no kept page holds: reading and composing ahead
+    // leave room for them within the budget.
+    void setOnScreen(qint64 bytes) { mCache.setOnScreen(bytes); }
 
     PageCache& cache() { return mCache; }
     ReadAhead& readAhead() { return mReadAhead; }
@@ -138,6 +170,20 @@ private:
         QString tempFolder;
         quint64 generation = 0;
     };
+    // A spread to compose ahead: its pages, how, and which request it is (a later request for
+    // the same spread replaces it).
+    struct SpreadRequest {
+        PagePair pair;
+        PageMode pageMode = kModeR;
+        SpreadStyle style;
+        quint64 serial = 0;
+    };
+    void readAround(int selected, PageMode pageMode, const SpreadStyle* style);
+    void composeAhead(int start, quint64 generation, SpreadRequest request);
+    void composeOnce(int start, quint64 generation, const SpreadRequest& request);
+    QImage pageAhead(int index);
+    std::chrono::milliseconds patience() const;
+    void wantFirst(const std::vector<int>& shown);
     Task taskFor(int index) const;
     QImage fetch(const Task& task);
     std::optional<QImage> keptPage(const Task& task);
@@ -157,7 +203,13 @@ private:
     QStringList mFileOfIndex; // for kept pages: each list index's kept copy
     QString mTempFolder;
     ComposedSpread mComposed;
+    std::vector<PageCache::Key> mWanted; // by the last read ahead, most wanted first
+    std::thread::id mOwner; // the UI thread
+    std::mutex mRequestMutex;
+    std::unordered_map<int, SpreadRequest> mRequests; // by the index the spread begins at
+    quint64 mRequestSerial = 0;
     std::atomic<qint64> mLargestPage { 0 };
+    std::atomic<qint64> mReadMicroseconds { 0 }; // processor time of a page read, on average
     std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 }, mArchiveOpens { 0 };
     PageCache mCache;
     ReadAhead mReadAhead; // last: its jobs use the members above, so it goes first

@@ -8,11 +8,9 @@
 
 namespace duofolio {
 
-namespace {
-
 // QThread's priorities change nothing for Linux's normal scheduling class, where every thread
 // has the same static priority; a thread's nice value is what the scheduler weighs.
-void lowerThisThread()
+void ReadAhead::lowerThisThread()
 {
     thread_local bool lowered = false;
     if (lowered)
@@ -21,11 +19,10 @@ void lowerThisThread()
     setpriority(PRIO_PROCESS, id_t(gettid()), 10);
 }
 
-} // namespace
-
 struct ReadAhead::Record {
     enum State { Held, Queued, Running };
     int key = 0;
+    Wish::Kind kind = Wish::Page;
     Job job;
     State state = Held;
     bool dropped = false;
@@ -50,19 +47,34 @@ int ReadAhead::defaultThreads()
 
 void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
 {
+    std::vector<Wish> wishes;
+    wishes.reserve(jobs.size());
+    for (auto& [key, job] : jobs)
+        wishes.push_back({ key, std::move(job), Wish::Page });
+    wantJobs(std::move(wishes));
+}
+
+void ReadAhead::wantJobs(std::vector<Wish> wishes)
+{
     std::lock_guard lock(mMutex);
     // The records in the order of the wish, then the running ones no longer wished for.
     std::vector<std::shared_ptr<Record>> records;
-    for (auto& [key, job] : jobs) {
-        const auto known = std::find_if(
-            mRecords.begin(), mRecords.end(), [key = key](const auto& r) { return r->key == key; });
+    for (auto& wish : wishes) {
+        auto known = std::find_if(mRecords.begin(), mRecords.end(),
+            [&wish](const auto& r) { return r->key == wish.key && r->kind == wish.kind; });
+        // A spread's job not started yet starts again behind the pages wished for before it.
+        if (known != mRecords.end() && wish.kind == Wish::Spread && wish.job && dropLocked(*known)) {
+            mRecords.erase(known);
+            known = mRecords.end();
+        }
         if (known != mRecords.end()) {
             records.push_back(*known);
             mRecords.erase(known);
-        } else if (job) {
+        } else if (wish.job) {
             auto record = std::make_shared<Record>();
-            record->key = key;
-            record->job = std::move(job);
+            record->key = wish.key;
+            record->kind = wish.kind;
+            record->job = std::move(wish.job);
             records.push_back(record);
             if (!mHeld)
                 submit(record);
@@ -80,11 +92,11 @@ void ReadAhead::dropAll()
     std::erase_if(mRecords, [this](const auto& record) { return dropLocked(record); });
 }
 
-bool ReadAhead::settle(int key)
+bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
 {
     std::unique_lock lock(mMutex);
-    const auto it
-        = std::find_if(mRecords.begin(), mRecords.end(), [key](const auto& r) { return r->key == key; });
+    const auto it = std::find_if(mRecords.begin(), mRecords.end(),
+        [key](const auto& r) { return r->key == key && r->kind == Wish::Page; });
     if (it == mRecords.end())
         return false;
     const std::shared_ptr<Record> record = *it;
@@ -92,6 +104,25 @@ bool ReadAhead::settle(int key)
         mRecords.erase(it);
         return false;
     }
+    const auto finished
+        = [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); };
+    if (patience == std::chrono::milliseconds::max()) {
+        mDone.wait(lock, finished);
+        return true;
+    }
+    return mDone.wait_for(lock, patience, finished);
+}
+
+bool ReadAhead::waitForPage(int key)
+{
+    std::unique_lock lock(mMutex);
+    const auto it = std::find_if(mRecords.begin(), mRecords.end(),
+        [key](const auto& r) { return r->key == key && r->kind == Wish::Page; });
+    if (it == mRecords.end())
+        return true;
+    const std::shared_ptr<Record> record = *it;
+    if (record->state != Record::Running)
+        return false;
     mDone.wait(lock, [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); });
     return true;
 }
@@ -118,10 +149,31 @@ void ReadAhead::setHeld(bool held)
 std::vector<int> ReadAhead::pending() const
 {
     std::lock_guard lock(mMutex);
+    return keysOf(Wish::Page);
+}
+
+std::vector<int> ReadAhead::pendingSpreads() const
+{
+    std::lock_guard lock(mMutex);
+    return keysOf(Wish::Spread);
+}
+
+std::vector<int> ReadAhead::keysOf(Wish::Kind kind) const
+{
     std::vector<int> keys;
     for (const auto& record : mRecords)
-        keys.push_back(record->key);
+        if (record->kind == kind)
+            keys.push_back(record->key);
     return keys;
+}
+
+void ReadAhead::runLater(Job job)
+{
+    mPool.start([job = std::move(job)]() mutable {
+        lowerThisThread();
+        job();
+        job = nullptr;
+    });
 }
 
 void ReadAhead::submit(const std::shared_ptr<Record>& record)

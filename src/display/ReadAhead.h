@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QThreadPool>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -15,9 +16,20 @@ namespace duofolio {
 // thread keeps a core and a turn of the page never waits behind them. A job reads one page,
 // named by its key, and keeps it where it likes; a job's failures are its own business (a page
 // that cannot be read is simply not kept, and fails again when it is shown).
+//
+// Besides pages, jobs may make spreads ready from pages (keyed by the index the spread begins
+// at, apart from the pages' keys). Jobs start in the order they were wished for; a spread's job
+// still queued when it is wished for again goes behind the pages wished for with it, so when it
+// starts, every page job wished for before it has started too (see waitForPage).
 class ReadAhead {
 public:
     using Job = std::function<void()>;
+    struct Wish {
+        enum Kind { Page, Spread };
+        int key = 0;
+        Job job;
+        Kind kind = Page;
+    };
 
     explicit ReadAhead(int threads = defaultThreads());
     ~ReadAhead(); // drops the queued jobs and waits for the running ones
@@ -27,19 +39,35 @@ public:
     // The pages wanted now, most wanted first. Queued jobs for other keys are dropped (a job
     // already running finishes); a key that is not queued or running yet is queued.
     void want(std::vector<std::pair<int, Job>> jobs);
+    // The same with spreads' jobs among the pages'.
+    void wantJobs(std::vector<Wish> wishes);
     void dropAll();
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
-    // caller reads the page itself. A job running for it is waited for, and true returned.
-    bool settle(int key);
+    // caller reads the page itself. A job running for it is waited for, and true returned; but
+    // at most for `patience`: a job still running then (a worker the machine gives little time,
+    // being below everyone else) is left to finish, false is returned, and the caller reads the
+    // page itself rather than wait on it.
+    bool settle(int key, std::chrono::milliseconds patience = std::chrono::milliseconds::max());
+    // For a spread's job: waits while the page's job runs. Returns false when that job is queued
+    // and has not started (not to be waited for: the pool may have no other thread to start it).
+    bool waitForPage(int key);
     // Waits until no job is queued or running. Jobs held back (setHeld) do not count.
     void waitIdle();
     // While held, jobs are queued but none starts.
     void setHeld(bool held);
-    // The keys queued or running, most wanted first.
+    // The pages' keys queued or running, most wanted first.
     std::vector<int> pending() const;
+    // The spreads' keys queued or running, most wanted first.
+    std::vector<int> pendingSpreads() const;
+    // Runs a job on a worker, outside the wishes: never dropped, not waited for but by the end.
+    // (Memory let go there is let go off the caller's thread.)
+    void runLater(Job job);
 
     // One worker less than the cores (the UI thread keeps one), at least one, at most two.
     static int defaultThreads();
+    // Lowers the calling thread below the UI thread, as the workers are: for other work in the
+    // background whose progress the UI thread never waits for.
+    static void lowerThisThread();
 
 private:
     struct Record;
@@ -51,6 +79,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<std::shared_ptr<Record>> mRecords; // held, queued or running, most wanted first
+    std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
     QThreadPool mPool;
 };

@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "base/Types.h"
+#include "display/PictureMemory.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -110,8 +111,8 @@ QImage composeSpread(
         && recycled.format() == QImage::Format_ARGB32_Premultiplied && recycled.isDetached();
     if (!reusable)
         recycled = QImage(); // gone before the new one is made
-    QImage spread
-        = reusable ? std::move(recycled) : QImage(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+    QImage spread = reusable ? std::move(recycled)
+                             : newPicture(QSize(g.width, g.height), QImage::Format_ARGB32_Premultiplied);
     if (spread.isNull())
         throw Error(QStringLiteral("見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
                         .arg(g.width)

@@ -45,6 +45,25 @@ void checkSpreadSize(const SpreadGeometry& geometry);
 QImage composeSpread(const QImage& right, const QImage& left, PageMode pageMode, Arrangement habaTaka,
     QImage recycled = QImage());
 
+// What a picture on screen was made of: its pages by cache key (a page read again gets a new
+// key), the page mode and the arrangement; `composed` is false for a single page shown as it
+// is, with no spread composed around it.
+struct SpreadRecipe {
+    qint64 right = 0, left = 0; // bmapR's and bmapL's cache keys; left is 0 for a single page
+    PageMode pageMode = kModeR;
+    Arrangement habaTaka = kArrangeW;
+    bool composed = true;
+    bool operator==(const SpreadRecipe&) const = default;
+};
+
+// A picture made ready for display ahead of time: the spread composed by its recipe (or the page
+// itself), and when it is to be shown fitted and small, its reduction at the size on screen.
+struct SpreadPicture {
+    SpreadRecipe recipe;
+    QImage picture;
+    QImage reduced; // null when none was made
+};
+
 // The largest spread composeSpread makes: 2^28 pixels (1 GiB at 4 bytes a pixel), at most
 // 262144 pixels on a side.
 inline constexpr qint64 kMaxSpreadPixels = qint64(1) << 28;

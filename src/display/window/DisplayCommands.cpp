@@ -7,6 +7,7 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "setup/ViewerState.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
@@ -34,6 +35,20 @@ template <class F> struct AtExit {
 };
 template <class F> AtExit(F) -> AtExit<F>;
 
+// After a display, and when the way spreads are shown changes: the neighbouring spreads are
+// read ahead, and composed the way the one on screen is shown.
+void readAroundShown(TForm1& form)
+{
+    const ViewerState& st = form.st;
+    PageModel::SpreadStyle style;
+    style.habaTaka = Arrangement(st.habaTaka);
+    // A folder's single page is shown as it is (myGazoHyoj).
+    style.composed = !(st.pageMode == kModeT && st.filOrZip != kZipArchive);
+    if (st.fitOn)
+        style.fitArea = form.ImageViewer1->maximumViewportSize();
+    form.pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
+}
+
 } // namespace
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
@@ -45,9 +60,22 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
     PageModel::ComposedSpread made { bmapR.cacheKey(), bmapL.cacheKey(), st.pageMode, st.habaTaka,
         ImageViewer1->bitmap().cacheKey() };
+    QImage reduction;
     if (made == pages->composedSpread()) {
         // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
         bmapZ = ImageViewer1->bitmap();
+    } else if (std::optional<SpreadPicture> ahead = pages->takeComposed(
+                   { bmapR.cacheKey(), bmapL.cacheKey(), PageMode(st.pageMode), Arrangement(st.habaTaka) })) {
+        // Composed ahead from these very pages: it only goes on screen. The spread shown so far
+        // keeps its memory for a later spread.
+        pages->composedSpread() = {};
+        QImage shown = ImageViewer1->bitmap();
+        ImageViewer1->releaseBitmap();
+        pages->keepSpare(std::move(shown));
+        bmapZ = ahead->picture;
+        reduction = ahead->reduced;
+        made.spread = bmapZ.cacheKey();
+        pages->composedSpread() = made;
     } else {
         // The shown spread's memory is free for the new one: a turn of the page then needs room
         // for the pages and one spread, not two, and the new spread reuses the old one's memory
@@ -60,7 +88,9 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
-    ImageViewer1->setBitmap(bmapZ); // shared, not copied: bmapZ is never drawn on again
+    pages->setOnScreen(PageCache::costOf(bmapZ));
+    // Shared, not copied: bmapZ is never drawn on again. A reduction made ahead is only for fit.
+    ImageViewer1->setBitmap(bmapZ, st.fitOn ? reduction : QImage());
     ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
     if (st.fitOn)
         ImageViewer1->bestFit();
@@ -72,7 +102,7 @@ void TForm1::gazoHyojFromList()
         return;
     st.gazoBan = ListBox1->itemIndex();
     // After the display, also one that failed: the neighbouring spreads are read ahead.
-    const AtExit readAhead { [this] { pages->readAround(st.gazoBan, PageMode(st.pageMode)); } };
+    const AtExit readAhead { [this] { readAroundShown(*this); } };
     if (st.filOrZip == kZipArchive)
         myListZipHyoji(st.gazoBan, st.FZFilMei);
     else if (st.filOrZip == kPackedArchive)
@@ -91,7 +121,17 @@ void TForm1::myGazoHyoj(int ban)
     pages->useFolder(st.folMei);
     const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
     if (st.pageMode == kModeT) {
-        ImageViewer1->setBitmap(pages->page(pair.first));
+        // The page itself is the picture; with fit on, its reduction may have been made ahead.
+        const QImage page = pages->page(pair.first);
+        const std::optional<SpreadPicture> ahead = st.fitOn
+            ? pages->takeComposed({ page.cacheKey(), 0, kModeT, Arrangement(st.habaTaka), false })
+            : std::nullopt;
+        pages->composedSpread() = {};
+        QImage shown = ImageViewer1->bitmap();
+        ImageViewer1->releaseBitmap();
+        pages->keepSpare(std::move(shown));
+        pages->setOnScreen(0); // a kept page
+        ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
         ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
         if (st.fitOn)
             ImageViewer1->bestFit();
@@ -181,6 +221,9 @@ void TForm1::fitOnOff()
         ImageViewer1->bestFit();
         acFitOnOff->setText(QStringLiteral("F"));
     }
+    // The spreads composed ahead are now to be reduced for fit, or no longer.
+    if (ListBox1->count() > 0 && ListBox1->itemIndex() >= 0 && st.gazoBan == ListBox1->itemIndex())
+        readAroundShown(*this);
 }
 
 void TForm1::fitHabaTaka()

@@ -20,13 +20,16 @@ ImageViewer::ImageViewer(QWidget* parent)
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    // The view paints every pixel of what is exposed itself (its background, then the picture):
+    // nothing beneath it is painted first, which would only be painted over.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setCornerWidget(new QSizeGrip(this));
 }
 
-void ImageViewer::setBitmap(const QImage& image)
+void ImageViewer::setBitmap(const QImage& image, const QImage& reduction)
 {
     mBitmap = image;
-    mReduced = QImage();
+    mReduced = reduction;
     updateScrollRanges();
     viewport()->update();
 }
@@ -43,7 +46,8 @@ void ImageViewer::setBitmapScale(float scale)
     if (std::fabs(scale - mScale) < 0.0001f)
         return;
     mScale = scale;
-    mReduced = QImage();
+    if (mScale >= kCachedReductionBelow || mReduced.size() != shownSize())
+        mReduced = QImage();
     mCorner.reset();
     updateScrollRanges();
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() / 2);
@@ -56,13 +60,7 @@ void ImageViewer::bestFit()
     if (mBitmap.isNull())
         return;
     // The whole area, as it is once the picture fits and no scroll bar is shown.
-    const QSize area = maximumViewportSize();
-    if (mBitmap.width() <= area.width() && mBitmap.height() <= area.height()) {
-        setBitmapScale(1.0f);
-        return;
-    }
-    setBitmapScale(std::min(
-        float(area.width()) / float(mBitmap.width()), float(area.height()) / float(mBitmap.height())));
+    setBitmapScale(bestFitScale(mBitmap.size(), maximumViewportSize()));
 }
 
 void ImageViewer::scrollBy(float dx, float dy)
@@ -95,9 +93,7 @@ QSize ImageViewer::shownSize() const
 {
     if (mBitmap.isNull())
         return {};
-    const auto side
-        = [this](int length) { return std::max(1, int(std::lround(double(length) * double(mScale)))); };
-    return { side(mBitmap.width()), side(mBitmap.height()) };
+    return shownSizeAt(mBitmap.size(), mScale);
 }
 
 void ImageViewer::updateScrollRanges()
@@ -128,22 +124,24 @@ QPoint ImageViewer::pictureOrigin() const
 
 const QImage& ImageViewer::reducedBitmap()
 {
-    if (mReduced.isNull()) {
-        // Area averaging over every source pixel, unlike the bilinear sampling of a scaled draw.
-        mReduced = mBitmap.scaled(shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!mReduced.isNull() && mReduced.format() != QImage::Format_ARGB32_Premultiplied)
-            mReduced.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Area averaging over every source pixel, unlike the bilinear sampling of a scaled draw.
+    const QSize shown = shownSize();
+    if (mReduced.size() != shown) {
+        mReduced = QImage(); // gone before the new one is made
+        mReduced = areaReduced(mBitmap, shown);
     }
     return mReduced;
 }
 
 void ImageViewer::paintEvent(QPaintEvent* event)
 {
+    QPainter painter(viewport());
+    const QRect exposed = event->rect();
+    // The background shows around the picture and through its transparent parts.
+    painter.fillRect(exposed, viewport()->palette().brush(viewport()->backgroundRole()));
     if (mBitmap.isNull())
         return;
-    QPainter painter(viewport());
     const QPoint origin = pictureOrigin();
-    const QRect exposed = event->rect();
 
     if (mScale < kCachedReductionBelow) {
         const QImage& reduced = reducedBitmap();

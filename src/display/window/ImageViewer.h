@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "display/FitScale.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <optional>
@@ -19,16 +21,17 @@ namespace duofolio {
 class ImageViewer : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr float kMinScale = 0.01f;
-    static constexpr float kMaxScale = 10.0f;
-    static constexpr float kCachedReductionBelow = 0.5f;
+    static constexpr float kMinScale = kMinViewScale;
+    static constexpr float kMaxScale = kMaxViewScale;
+    static constexpr float kCachedReductionBelow = kReducedBelowScale;
 
     explicit ImageViewer(QWidget* parent = nullptr);
 
     const QImage& bitmap() const { return mBitmap; }
     // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position
-    // (or the corner the view keeps, see scrollToCorner).
-    void setBitmap(const QImage& image);
+    // (or the corner the view keeps, see scrollToCorner). `reduction` may be the picture already
+    // reduced (areaReduced) to the size it will be shown at: painted from when it has that size.
+    void setBitmap(const QImage& image, const QImage& reduction = QImage());
     // Lets go of the picture's memory ahead of setBitmap(), keeping scale and scroll position;
     // nothing is painted until the next picture is set.
     void releaseBitmap();
@@ -74,7 +77,7 @@ private:
 
     QImage mBitmap;
     float mScale = 1.0f;
-    QImage mReduced; // mBitmap reduced to shownSize(), made on demand below scale 0.5
+    QImage mReduced; // mBitmap reduced (to shownSize() when it is used), made on demand below 0.5
     std::optional<Qt::Corner> mCorner; // the corner the view keeps, until the user scrolls
     bool mPlacing = false; // the scroll positions are being set here, not by the user
 };

@@ -5,6 +5,8 @@
 #include "catalogue/TempCopy.h"
 #include "display/PageLoader.h"
 #include "display/PageModel.h"
+#include "display/PageModes.h"
+#include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
 #include "support/FakeServices.h"
@@ -306,6 +308,126 @@ TEST_P(PageReading, ADamagedPageReadAheadIsReportedWhenShownAsBefore)
         typeKey(Qt::Key_Right);
         ASSERT_EQ(dialogs.boxes.size(), 1);
         EXPECT_EQ(dialogs.boxes[0].text.toStdString(), expected[1].toStdString());
+    }
+}
+
+// The next spread is composed ahead; a turn shows it only while everything it was made of
+// still holds. Each row changes something between the composing and the turn (the read ahead
+// is held meanwhile, so nothing is composed again first); the spread shown must then be the
+// one composed from the pages as they are now, the way they are to be shown now.
+TEST_P(PageReading, ASpreadComposedAheadIsShownOnlyWhileItStillHolds)
+{
+    const bool zip = GetParam() == Source::Zip;
+    const auto rewritePages = [&] {
+        writePage(2, qRgb(250, 250, 0));
+        writePage(3, qRgb(0, 250, 250), QSize(600, 500));
+        zipBook();
+        // A later time, so the change is seen whatever the file system's time resolution.
+        for (const QString& path : { pagePath(2), pagePath(3), dir.file("book.zip") }) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            const struct timespec times[2] = { st.st_atim, { st.st_mtim.tv_sec + 5, st.st_mtim.tv_nsec } };
+            ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool stillHolds;
+    } rows[] = {
+        { "nothing", [] {}, true },
+        { "mode L", [&] { typeKey(Qt::Key_R, "r"); }, false },
+        { "arrangement H", [&] { typeKey(Qt::Key_W, "w"); }, false },
+        { "the pages rewritten on disk", rewritePages, false },
+        { "the window resized",
+            [&] {
+                form->resize(form->width() - 200, form->height() - 100);
+                QCoreApplication::processEvents();
+            },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        for (int i = 0; i < kPages; ++i)
+            writePage(i, colourOf(i), i == 3 ? QSize(600, 400) : kPageSize); // 3 is shorter: H differs
+        zipBook();
+        start();
+        openBook(GetParam());
+        settle();
+        const std::optional<SpreadPicture> ahead = pages().cache().findSpread(2);
+        ASSERT_TRUE(ahead.has_value()) << "the next spread was composed ahead";
+
+        pages().readAhead().setHeld(true);
+        row.apply();
+        typeKey(Qt::Key_Right);
+
+        // The spread as composed now from the files, by the mode and arrangement in force.
+        const auto fresh = [&](int index) {
+            if (!zip)
+                return loadPage(pagePath(index));
+            const QString entry = QStringLiteral("book/p%1.png").arg(index);
+            const TempCopy copy(dir.file("book.zip"), entry, dir.file("fresh"));
+            return loadPage(copy.path(), entry);
+        };
+        const PagePair pair = pagePair(form->st.gazoBan, kPages, PageMode(form->st.pageMode));
+        const QImage expected = composeSpread(fresh(pair.first), fresh(pair.second),
+            PageMode(form->st.pageMode), Arrangement(form->st.habaTaka));
+        const QImage& shown = form->ImageViewer1->bitmap();
+        EXPECT_EQ(form->st.gazoBan, 2);
+        EXPECT_EQ(shown.size(), expected.size());
+        EXPECT_TRUE(shown == expected) << "the spread shown is the one the pages make now";
+        EXPECT_EQ(shown.cacheKey() == ahead->picture.cacheKey(), row.stillHolds)
+            << "whether the spread composed ahead was the one shown";
+        EXPECT_TRUE(dialogs.boxes.isEmpty());
+        pages().readAhead().setHeld(false);
+        settle();
+        form.reset();
+        Form1 = nullptr;
+    }
+}
+
+// With fit on, the spreads read ahead are also reduced ahead to the size they will be shown
+// at; a reduction made for another window size is never painted.
+TEST_P(PageReading, WithFitOnATurnPaintsTheSpreadAtTheWindowsSizeNow)
+{
+    for (int i = 0; i < kPages; ++i)
+        writePage(i, colourOf(i), QSize(1200, 2400)); // a square spread, shown at under half its size
+    zipBook();
+    start();
+    openBook(GetParam());
+    typeKey(Qt::Key_N, "n"); // fit on
+    settle();
+    const std::optional<SpreadPicture> ahead = pages().cache().findSpread(2);
+    ASSERT_TRUE(ahead.has_value());
+    ASSERT_FALSE(ahead->reduced.isNull()) << "reduced ahead for the window's size";
+
+    for (const bool resized : { false, true }) {
+        SCOPED_TRACE(resized ? "after a resize" : "as composed");
+        pages().readAhead().setHeld(true);
+        if (resized) {
+            form->resize(form->width() - 250, form->height() - 150);
+            QCoreApplication::processEvents();
+        }
+        typeKey(Qt::Key_Right);
+        QCoreApplication::processEvents(); // the scroll bars a fitted picture needs no more go
+        ImageViewer& viewer = *form->ImageViewer1;
+        const QSize onScreen = viewer.shownSize();
+        ASSERT_LT(onScreen.width(), viewer.viewport()->width() - 10) << "fitted by its height";
+        ASSERT_LT(viewer.bitmapScale(), ImageViewer::kCachedReductionBelow);
+        // What the user sees: the picture centred at its size on screen, the background around it.
+        const QImage painted = viewer.viewport()->grab().toImage();
+        const QPoint origin((viewer.viewport()->width() - onScreen.width()) / 2,
+            (viewer.viewport()->height() - onScreen.height()) / 2);
+        const QRgb background = viewer.viewport()->palette().color(viewer.viewport()->backgroundRole()).rgb();
+        const int y = origin.y() + onScreen.height() / 2;
+        EXPECT_EQ(painted.pixel(origin.x() + 3, y), colourOf(form->st.gazoBan + 1)) << "left page";
+        EXPECT_EQ(painted.pixel(origin.x() + onScreen.width() - 4, y), colourOf(form->st.gazoBan))
+            << "right page";
+        EXPECT_EQ(painted.pixel(origin.x() - 3, y), background);
+        EXPECT_EQ(painted.pixel(origin.x() + onScreen.width() + 2, y), background);
+        EXPECT_EQ(onScreen.height(), viewer.viewport()->height());
+        pages().readAhead().setHeld(false);
+        settle();
     }
 }
 

@@ -116,3 +116,49 @@ TEST(PageCache, ClearDropsEveryPageAndStartsANewGeneration)
     EXPECT_NE(cache.generation(), g);
     EXPECT_TRUE(cache.insert(cache.generation(), 0, page(), false));
 }
+
+// Spreads composed ahead and the spare share the budget with the pages; what is read or
+// composed ahead also leaves room for the picture on screen, which the cache does not hold.
+TEST(PageCache, SpreadsComposedAheadAndThePictureOnScreenCountInTheBudget)
+{
+    using Key = PageCache::Key;
+    PageCache cache(6 * kPage);
+    const quint64 g = cache.generation();
+    const auto spreadOf = [](qint64 right, qint64 left) {
+        QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied); // two pages' worth
+        picture.fill(Qt::green);
+        return SpreadPicture { { right, left, kModeR, kArrangeW, true }, picture, QImage() };
+    };
+    cache.setOnScreen(2 * kPage); // the spread of pages 0 and 1
+    cache.setWantedSlots({ Key::page(0), Key::page(1), Key::page(2), Key::page(3), Key::spread(2) });
+    for (int key : { 0, 1 })
+        ASSERT_TRUE(cache.insert(g, key, page(), false));
+    for (int key : { 2, 3 })
+        ASSERT_TRUE(cache.insert(g, key, page(), true));
+    EXPECT_FALSE(cache.makeRoomForSpread(2 * kPage, 2)) << "only the pages wanted more would make room";
+    EXPECT_FALSE(cache.insertSpread(g, 2, spreadOf(2, 3)));
+    EXPECT_EQ(cache.bytes(), 4 * kPage);
+
+    cache.setOnScreen(0); // the picture on screen is a kept page (a single page shown as it is)
+    EXPECT_TRUE(cache.insertSpread(g, 2, spreadOf(2, 3)));
+    EXPECT_EQ(cache.bytes(), 6 * kPage);
+    EXPECT_EQ(cache.count(), 4) << "pages only";
+    EXPECT_FALSE(cache.keepSpare(spreadOf(0, 1).picture).isNull()) << "the spare pushes out nothing wanted";
+
+    EXPECT_FALSE(cache.takeSpread({ 2, 3, kModeL, kArrangeW, true }).has_value()) << "made for mode R";
+    EXPECT_FALSE(cache.takeSpread({ 3, 2, kModeR, kArrangeW, true }).has_value()) << "other pages";
+    const std::optional<SpreadPicture> taken = cache.takeSpread({ 2, 3, kModeR, kArrangeW, true });
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(cache.bytes(), 4 * kPage);
+    EXPECT_EQ(cache.spreadCount(), 0);
+
+    // Pages 0 and 1 are no longer wanted: the spare may push them out.
+    cache.setWantedSlots({ Key::page(2), Key::page(3) });
+    EXPECT_FALSE(cache.keepSpare(taken->picture).isNull()) << "still shared by `taken`";
+    QImage spare = spreadOf(4, 5).picture;
+    EXPECT_TRUE(cache.keepSpare(std::move(spare)).isNull());
+    EXPECT_EQ(cache.bytes(), 6 * kPage);
+    EXPECT_TRUE(cache.takeSpare(QSize(100, 100)).isNull()) << "another size";
+    EXPECT_EQ(cache.takeSpare(QSize(200, 100)).size(), QSize(200, 100));
+    EXPECT_EQ(cache.bytes(), 4 * kPage);
+}

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "display/ReadAhead.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace duofolio;
@@ -89,4 +92,45 @@ TEST(ReadAhead, AFailingJobIsItsOwnBusiness)
     readAhead.want({ { 1, [] { throw std::runtime_error("unreadable"); } }, { 2, ran.job(2) } });
     readAhead.waitIdle();
     EXPECT_EQ(ran.keys, std::set<int>({ 2 }));
+}
+
+// A page needed on screen waits for its read ahead under way only so long: a worker held back
+// (it runs below everyone else, and a busy machine may give it no time at all) must not hold
+// the screen. The job is left to finish.
+TEST(ReadAhead, APageNeededNowWaitsForAJobUnderWayOnlySoLong)
+{
+    // The job runs until the test opens its gate (or, should the wait never end, a second later).
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false, started = false, finished = false;
+    const auto openGate = [&] {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    };
+    std::thread failsafe([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
+            open = true;
+            changed.notify_all();
+        }
+    });
+    ReadAhead readAhead(1);
+    readAhead.want({ { 4, [&] {
+                          std::unique_lock lock(mutex);
+                          started = true;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return open; });
+                          finished = true;
+                      } } });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    EXPECT_FALSE(readAhead.settle(4, std::chrono::milliseconds(20))) << "still running: read it here";
+    EXPECT_EQ(readAhead.pending(), std::vector<int>({ 4 })) << "left to finish";
+    openGate();
+    readAhead.waitIdle();
+    failsafe.join();
+    EXPECT_TRUE(finished);
 }

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "display/FitScale.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace duofolio {
+
+float bestFitScale(QSize picture, QSize area)
+{
+    if (picture.isEmpty() || (picture.width() <= area.width() && picture.height() <= area.height()))
+        return 1.0f;
+    const float scale = std::min(
+        float(area.width()) / float(picture.width()), float(area.height()) / float(picture.height()));
+    return std::clamp(scale, kMinViewScale, kMaxViewScale);
+}
+
+QSize shownSizeAt(QSize picture, float scale)
+{
+    if (picture.isEmpty())
+        return {};
+    const auto side
+        = [scale](int length) { return std::max(1, int(std::lround(double(length) * double(scale)))); };
+    return { side(picture.width()), side(picture.height()) };
+}
+
+QImage areaReduced(const QImage& picture, QSize size)
+{
+    QImage reduced = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!reduced.isNull() && reduced.format() != QImage::Format_ARGB32_Premultiplied)
+        reduced.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return reduced;
+}
+
+} // namespace duofolio
