@@ -3,20 +3,27 @@
 
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace duofolio {
 
 // QThread's priorities change nothing for Linux's normal scheduling class, where every thread
-// has the same static priority; a thread's nice value is what the scheduler weighs.
+// has the same static priority; a thread's nice value is what the scheduler weighs. The
+// workers go 10 below the UI thread (the process's first thread), also when the viewer was
+// started with a nice value of its own.
 void ReadAhead::lowerThisThread()
 {
     thread_local bool lowered = false;
     if (lowered)
         return;
     lowered = true;
-    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+    errno = 0;
+    const int uiNice = getpriority(PRIO_PROCESS, id_t(getpid()));
+    if (errno != 0)
+        return;
+    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(uiNice + 10, 19));
 }
 
 struct ReadAhead::Record {

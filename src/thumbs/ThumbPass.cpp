@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "thumbs/ThumbPass.h"
 
+#include "display/ReadAhead.h"
+
 #include <QPointer>
 #include <QThread>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace duofolio {
 namespace {
-
-constexpr int kWorkerNice = 10;
-
-// Decoding yields to the UI thread: the pool's threads run at a lower scheduling priority.
-// (QThread's priorities have no effect under Linux's normal scheduling policy.) A thread that
-// may not be lowered just runs as it is.
-void lowerThisThreadOnce()
-{
-    static thread_local const bool lowered = setpriority(PRIO_PROCESS, id_t(gettid()), kWorkerNice) == 0;
-    (void)lowered;
-}
 
 } // namespace
 
@@ -48,7 +37,7 @@ void ThumbPass::start(std::vector<SlotLoad> loads, int first)
         emit started();
     for (int slot = 0; slot < int(loads.size()); ++slot) {
         mPool.start([this, current = mGeneration, generation, slot, load = std::move(loads[slot])] {
-            lowerThisThreadOnce();
+            ReadAhead::lowerThisThread(); // decoding yields to the UI thread
             QImage image;
             if (load && *current == generation) {
                 try {
