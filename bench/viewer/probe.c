@@ -4,7 +4,8 @@
 // loop with XGetImage, and presses keys through XTest.
 //
 //   probe turn PID [options]        key presses on the window of process PID; for each, the time
-//                                   from the press to the picture changing (p50 / p90 / worst)
+//                                   from the press to the end of the first sample that shows the
+//                                   picture changed (p50 / p90 / worst)
 //                                   and when it was pressed (CLOCK_MONOTONIC ms)
 //       --key NAME      X key name to press (Right)       --turns N      presses (20)
 //       --gap MS        pause before each press (1000)    --timeout MS   per press (30000)
@@ -414,8 +415,12 @@ static int turn(long pid, int argc, char** argv)
         pressKey(key);
         double end;
         for (;;) {
+            // The time after the sample that saw the new picture: a sample takes a few ms while
+            // the X server is busy putting that picture up, and one that began before the
+            // picture was complete must not count the turn as done when it began.
+            const int read = sample(w, width, height, &after);
             end = nowMs();
-            if (sample(w, width, height, &after) && changedFraction(&before, &after) >= 0.25)
+            if (read && changedFraction(&before, &after) >= 0.25)
                 break;
             pingPump(0);
             if (end - start > timeout) {
