@@ -64,6 +64,7 @@ void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
 void ReadAhead::wantJobs(std::vector<Wish> wishes)
 {
     std::lock_guard lock(mMutex);
+    mQuietUntil = std::chrono::steady_clock::now() + kQuietAfterWish;
     // The records in the order of the wish, then the running ones no longer wished for.
     std::vector<std::shared_ptr<Record>> records;
     for (auto& wish : wishes) {
@@ -192,7 +193,10 @@ void ReadAhead::submit(const std::shared_ptr<Record>& record)
 void ReadAhead::run(const std::shared_ptr<Record>& record)
 {
     {
-        std::lock_guard lock(mMutex);
+        std::unique_lock lock(mMutex);
+        // Not before the display that wished for it has put its picture up: a worker reading and
+        // composing hundreds of MiB meanwhile slows the UI thread's own painting.
+        mDone.wait_until(lock, mQuietUntil, [&] { return record->dropped; });
         if (record->dropped)
             return;
         record->state = Record::Running;
@@ -215,6 +219,7 @@ bool ReadAhead::dropLocked(const std::shared_ptr<Record>& record)
         return false;
     record->dropped = true;
     record->job = nullptr;
+    mDone.notify_all(); // a job waiting to start ends at once
     return true;
 }
 

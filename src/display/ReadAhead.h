@@ -17,6 +17,9 @@ namespace duofolio {
 // named by its key, and keeps it where it likes; a job's failures are its own business (a page
 // that cannot be read is simply not kept, and fails again when it is shown).
 //
+// Jobs start a moment after they are wished for (kQuietAfterWish), so that the display that
+// wished for them has its picture up before the workers begin to move hundreds of MiB.
+//
 // Besides pages, jobs may make spreads ready from pages (keyed by the index the spread begins
 // at, apart from the pages' keys). Jobs start in the order they were wished for; a spread's job
 // still queued when it is wished for again goes behind the pages wished for with it, so when it
@@ -65,6 +68,9 @@ public:
 
     // One worker less than the cores (the UI thread keeps one), at least one, at most two.
     static int defaultThreads();
+    // Jobs wished for start no sooner than this after the wish: the display that wished for
+    // them puts its picture up first, without workers moving hundreds of MiB beside it.
+    static constexpr std::chrono::milliseconds kQuietAfterWish { 50 };
     // Lowers the calling thread below the UI thread, as the workers are: for other work in the
     // background whose progress the UI thread never waits for.
     static void lowerThisThread();
@@ -81,6 +87,7 @@ private:
     std::vector<std::shared_ptr<Record>> mRecords; // held, queued or running, most wanted first
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
+    std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish
     QThreadPool mPool;
 };
 
