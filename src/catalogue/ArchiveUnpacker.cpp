@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/EntryExtractor.h"
+#include "catalogue/FileDescriptor.h"
 #include "catalogue/ZipCatalogue.h"
 
 #include <QDir>
@@ -51,28 +52,6 @@ QString systemMessage(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : mFd(fd)
-    {
-    }
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int fd = -1)
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        mFd = fd;
-    }
-    int get() const { return mFd; }
-    int release() { return std::exchange(mFd, -1); }
-
-private:
-    int mFd;
-};
 
 struct ArchiveFree {
     void operator()(archive* a) const { archive_read_free(a); }
@@ -207,6 +186,14 @@ struct ArchiveUnpacker::Pass {
     [[noreturn]] void failHeader(bool first, const QString& previous) const;
     void readAll();
     // Reads through an entry that is not kept, so that a long one can still be cancelled.
+    // One block of the current entry's data; false at its end. Stops for a cancel and throws
+    // for damage, naming the entry.
+    struct Block {
+        const void* data = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+    };
+    bool nextBlock(const QString& entryName, Block& block);
     void pass(const QString& entryName);
     void keep(archive_entry* entry, const QString& entryName);
     void write(const QString& entryName, const QString& path, int out, int64_t statedSize, qint64& written);
@@ -280,18 +267,20 @@ void ArchiveUnpacker::Pass::pass(const QString& entryName)
     // A tar entry is passed over by seeking; a compressed one has to be decompressed anyway.
     if ((archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR)
         return;
-    for (;;) {
-        checkCancelled(entryName);
-        const void* data = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        const int r = archive_read_data_block(reader, &data, &size, &offset);
-        if (r == ARCHIVE_EOF)
-            return;
-        if (r != ARCHIVE_OK)
-            failEntry(entryName, libarchiveMessage());
+    Block block;
+    while (nextBlock(entryName, block))
         report(false);
-    }
+}
+
+bool ArchiveUnpacker::Pass::nextBlock(const QString& entryName, Block& block)
+{
+    checkCancelled(entryName);
+    const int r = archive_read_data_block(reader, &block.data, &block.size, &block.offset);
+    if (r == ARCHIVE_EOF)
+        return false;
+    if (r != ARCHIVE_OK)
+        failEntry(entryName, libarchiveMessage());
+    return true;
 }
 
 void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
@@ -349,28 +338,20 @@ void ArchiveUnpacker::Pass::write(
     // Room for the stated size is asked before the copy begins; past it, a step at a time.
     uint64_t granted = statedSize > 0 ? uint64_t(statedSize) : 0;
     refuseShort(granted);
-    for (;;) {
-        checkCancelled(entryName);
-        const void* data = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        const int r = archive_read_data_block(reader, &data, &size, &offset);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK)
-            failEntry(entryName, libarchiveMessage());
-        if (offset < 0 || uint64_t(offset) > uint64_t(INT64_MAX) - size)
+    Block block;
+    while (nextBlock(entryName, block)) {
+        if (block.offset < 0 || uint64_t(block.offset) > uint64_t(INT64_MAX) - block.size)
             failEntry(entryName, systemMessage(EFBIG));
         // A sparse entry's blocks come with their offsets; the holes stay holes.
-        const uint64_t end = uint64_t(offset) + size;
+        const uint64_t end = uint64_t(block.offset) + block.size;
         if (end > granted) {
             const uint64_t more = std::max(end - granted, kGrowStep);
             refuseShort(more);
             granted += more;
         }
-        auto* p = static_cast<const char*>(data);
-        off_t at = off_t(offset);
-        size_t left = size;
+        auto* p = static_cast<const char*>(block.data);
+        off_t at = off_t(block.offset);
+        size_t left = block.size;
         while (left > 0) {
             const ssize_t n = ::pwrite(out, p, left, at);
             if (n < 0 && errno == EINTR)

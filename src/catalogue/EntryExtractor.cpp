@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/FileDescriptor.h"
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
 
@@ -18,27 +19,6 @@
 namespace duofolio {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : mFd(fd)
-    {
-    }
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int fd = -1)
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        mFd = fd;
-    }
-    int get() const { return mFd; }
-
-private:
-    int mFd;
-};
 
 bool isFolderName(const QString& name)
 {
