@@ -23,6 +23,12 @@ void writeImage(const QString& path, int width, int height, QColor colour)
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 }
 
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());

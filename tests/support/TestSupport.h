@@ -23,6 +23,8 @@ private:
 void writeImage(const QString& path, int width, int height, QColor colour = Qt::red);
 // Writes raw bytes to a file, creating its folders.
 void writeBytes(const QString& path, const QByteArray& bytes);
+// A file's bytes, or "<missing>" when it cannot be read, so that a comparison shows it.
+QByteArray readBytes(const QString& path);
 // The source tree's root (for fixtures under tests/fixtures and samples/).
 QString sourceDir();
 

@@ -32,12 +32,6 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Every file and folder below root, relative, sorted; links and other odd files are marked.
 QStringList tree(const QString& root)
 {
@@ -322,7 +316,7 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
             EXPECT_EQ(page.file,
                 folder + u'/' + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')) + u'/'
                     + page.name.section(u'/', -1));
-            EXPECT_EQ(fileBytes(page.file), source->bytes());
+            EXPECT_EQ(readBytes(page.file), source->bytes());
             EXPECT_EQ(page.size, source->size);
         }
         // Nothing but the kept pages, in folders only we can enter.
@@ -383,7 +377,7 @@ void expectKept(const QString& archive, const QString& temp, const std::vector<K
             EXPECT_EQ(QFileInfo(pages[i].file).fileName(), QString::fromUtf8(expected[i].base));
             EXPECT_EQ(QFileInfo(pages[i].file).path(),
                 unpacker.folder() + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0')));
-            EXPECT_EQ(fileBytes(pages[i].file), QByteArray(expected[i].bytes));
+            EXPECT_EQ(readBytes(pages[i].file), QByteArray(expected[i].bytes));
         }
         EXPECT_EQ(tree(unpacker.folder()), treeOf(pages, unpacker.folder()));
     }
@@ -515,7 +509,7 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
     writeBook(dir.file("book"), book);
     const QString archive = dir.file(QStringLiteral("book.") + c.extension);
     pack(c.packer, archive, dir.file("book"), namesIn(book));
-    QByteArray bytes = fileBytes(archive);
+    QByteArray bytes = readBytes(archive);
     const QByteArray page = book[size_t(c.page)].bytes();
     const qsizetype at = bytes.indexOf(page); // stored formats only
     switch (c.damage) {
@@ -593,7 +587,7 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
         // The pages before it are whole; the one that failed left nothing behind.
         for (int i = 0; i < kept; ++i) {
             EXPECT_EQ(unpacker.pages()[size_t(i)].name, book[size_t(i)].name);
-            EXPECT_EQ(fileBytes(unpacker.pages()[size_t(i)].file), book[size_t(i)].bytes());
+            EXPECT_EQ(readBytes(unpacker.pages()[size_t(i)].file), book[size_t(i)].bytes());
         }
         EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
     }
@@ -634,7 +628,7 @@ TEST(ArchiveUnpacker, DamagedHeaderNamesTheEntryBeforeIt)
     writeBook(dir.file("book"), book);
     const QString archive = dir.file("book.cbt");
     pack(Packer::BsdtarTar, archive, dir.file("book"), namesIn(book));
-    QByteArray bytes = fileBytes(archive);
+    QByteArray bytes = readBytes(archive);
     const qsizetype at = bytes.indexOf(book[2].bytes());
     bytes[at - 512 + 1] = char(bytes[at - 512 + 1] ^ 0x01);
     writeBytes(archive, bytes);
@@ -844,7 +838,7 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         gate.waitUntilReached();
         EXPECT_EQ(unpacker.keptCount(), 2);
         EXPECT_FALSE(unpacker.hasEnded());
-        EXPECT_EQ(fileBytes(unpacker.pageAt(1).file), book[1].bytes());
+        EXPECT_EQ(readBytes(unpacker.pageAt(1).file), book[1].bytes());
         EXPECT_TRUE(unpacker.pageAt(2).file.isEmpty());
         EXPECT_FALSE(unpacker.waitForKept(3, std::chrono::milliseconds(20)));
         EXPECT_TRUE(unpacker.waitForKept(2, std::chrono::milliseconds(0)));
@@ -855,7 +849,7 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         EXPECT_TRUE(unpacker.hasEnded());
         // A wait for more than the archive holds ends with the pass.
         EXPECT_FALSE(unpacker.waitForKept(6, std::chrono::seconds(60)));
-        EXPECT_EQ(fileBytes(unpacker.pageAt(4).file), book[4].bytes());
+        EXPECT_EQ(readBytes(unpacker.pageAt(4).file), book[4].bytes());
         ArchiveUnpacker::setEntryGate(before);
     }
     EXPECT_EQ(tree(mTemp), QStringList());
@@ -948,7 +942,7 @@ TEST(ArchiveUnpacker, LeftoversOfEndedProcessesAreRemoved)
         "unpack-1-abcdef/000000/", "unpack-1-abcdef/000000/init.jpg" });
     expected.sort();
     EXPECT_EQ(tree(temp), expected);
-    EXPECT_EQ(fileBytes(dir.file("outside/keep.jpg")), QByteArray("keep"));
+    EXPECT_EQ(readBytes(dir.file("outside/keep.jpg")), QByteArray("keep"));
 }
 
 TEST(ArchiveUnpacker, AFolderThatCannotBeMadeIsAnError)

@@ -19,12 +19,6 @@ using namespace duofolio::test;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Every file and folder below root, relative, sorted.
 QStringList tree(const QString& root)
 {
@@ -68,7 +62,7 @@ TEST(EntryExtractor, CopiesOfHostileNamesStayInsideTheFolder)
         SCOPED_TRACE(cases[i].name);
         const QString path = EntryExtractor::extract(reader, i, temp);
         EXPECT_EQ(path, temp + "/" + cases[i].lands);
-        EXPECT_EQ(fileBytes(path), QByteArray(cases[i].name));
+        EXPECT_EQ(readBytes(path), QByteArray(cases[i].name));
     }
     EXPECT_FALSE(QFile::exists(dir.file("app/x.jpg")));
     EXPECT_FALSE(QFile::exists(dir.file("x.jpg")));
@@ -95,11 +89,11 @@ TEST(EntryExtractor, ReplacesFilesButNeverWritesThroughLinks)
         dir.file("r.zip"), { { "old.jpg", "new" }, { "link.jpg", "evil" }, { "linkdir/p.jpg", "evil" } });
     ZipReader reader;
     reader.open(dir.file("r.zip"));
-    EXPECT_EQ(fileBytes(EntryExtractor::extract(reader, 0, temp)), "new");
+    EXPECT_EQ(readBytes(EntryExtractor::extract(reader, 0, temp)), "new");
     const QString linkCopy = EntryExtractor::extract(reader, 1, temp);
     EXPECT_FALSE(QFileInfo(linkCopy).isSymLink());
-    EXPECT_EQ(fileBytes(linkCopy), "evil");
-    EXPECT_EQ(fileBytes(dir.file("outside/target.jpg")), "keep me");
+    EXPECT_EQ(readBytes(linkCopy), "evil");
+    EXPECT_EQ(readBytes(dir.file("outside/target.jpg")), "keep me");
     EXPECT_THROW(EntryExtractor::extract(reader, 2, temp), Error); // the folder on the way is a link
     EXPECT_FALSE(QFile::exists(dir.file("outside/sub/p.jpg")));
 }
@@ -129,7 +123,7 @@ TEST(TempCopy, CopiesDoNotShareAPathAndAreDeletedAfterUse)
             EXPECT_TRUE(copy->path().startsWith(temp + "/"));
             EXPECT_TRUE(copy->path().endsWith("/vol1/P001.jpg")) << copy->path().toStdString();
             EXPECT_TRUE(QFileInfo(copy->path()).isFile());
-            EXPECT_EQ(fileBytes(copy->path()), "page one");
+            EXPECT_EQ(readBytes(copy->path()), "page one");
         }
     }
     EXPECT_EQ(tree(temp), QStringList());
