@@ -6,6 +6,9 @@
 # before each so reading ahead has time; p50 / p90, against djpeg decoding one page of the same
 # book in the same run (median of 9). The viewer logs its UI thread's busy stretches from inside
 # (bench/viewer/uibusy.c), so the UI thread's own work per turn is printed beside the wall time.
+# The machine's floor is measured in the same run by the same probe: a window of the probe's own,
+# the viewer's size, that on each key press only copies a prepared picture into its shared-memory
+# image and puts it on screen (probe turnfloor); no viewer can turn faster than that here.
 #
 #   bench/turn/run.sh [turns] [pause ms] [sizes]
 #
@@ -20,6 +23,11 @@ sizes=${3:-1800x2560 7680x4320}
 build_tools
 start_xvfb
 pages=$((2 * turns + 8))
+echo "== floor: a window that only puts a prepared picture up"
+floor=$("$TOOLS/probe" turnfloor --size 1600x1000 --turns "$turns" --gap "$pause")
+echo "$floor"
+floorP50=$(awk '/^turns/ { print $4 }' <<<"$floor")
+floorP90=$(awk '/^turns/ { print $7 }' <<<"$floor")
 results=()
 for size in $sizes; do
     width=${size%x*}
@@ -41,11 +49,12 @@ for size in $sizes; do
         p50=$(awk '/^turns/ { print $4 }' <<<"$out")
         p90=$(awk '/^turns/ { print $7 }' <<<"$out")
         work=$(awk '/^ui work/ { print $6 "/" $9 }' <<<"$busy")
-        results+=("$(printf '%-10s %-7s %9s %9s %9s %9s %14s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")" "$work")")
+        results+=("$(printf '%-10s %-7s %9s %9s %9s %9s %10s %14s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")" "$(ratio "$p90" "$floorP90")" "$work")")
     done
 done
 echo
 echo "page turn, key press to new spread on screen; $turns turns, ${pause} ms pause before each; $(nproc) cores"
 echo "(ui work: the UI thread's own work from the press to the new picture, p50/p90, from inside the viewer)"
-printf '%-10s %-7s %9s %9s %9s %9s %14s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg" "ui work ms"
+echo "floor (a window that only puts a prepared 1600x1000 picture up, same probe): p50 $floorP50 ms  p90 $floorP90 ms"
+printf '%-10s %-7s %9s %9s %9s %9s %10s %14s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg" "p90/floor" "ui work ms"
 printf '%s\n' "${results[@]}"

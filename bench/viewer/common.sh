@@ -34,7 +34,7 @@ need_packages() {
 # Builds the viewer in an optimised build of its own, and the probe, the page generator and
 # the decode log beside it.
 build_tools() {
-    need_packages xvfb libx11-dev libxtst-dev libjpeg-dev libjpeg-turbo-progs zip
+    need_packages xvfb libx11-dev libxext-dev libxtst-dev libjpeg-dev libjpeg-turbo-progs zip
     if [[ -n ${DUOFOLIO_BENCH_EXE:-} ]]; then
         VIEWER=$(realpath "$DUOFOLIO_BENCH_EXE")
     else
@@ -44,7 +44,7 @@ build_tools() {
     fi
     mkdir -p "$TOOLS"
     local here="$ROOT/bench/viewer"
-    cc -O2 -Wall -o "$TOOLS/probe" "$here/probe.c" -lX11 -lXtst
+    cc -O2 -Wall -o "$TOOLS/probe" "$here/probe.c" -lX11 -lXext -lXtst
     cc -O2 -Wall -o "$TOOLS/pagegen" "$here/pagegen.c"
     cc -O2 -Wall -shared -fPIC -o "$TOOLS/decodelog.so" "$here/decodelog.c" -ldl
     cc -O2 -Wall -shared -fPIC -o "$TOOLS/uibusy.so" "$here/uibusy.c" -ldl

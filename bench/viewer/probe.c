@@ -21,6 +21,13 @@
 //   probe floor [--ms MS]           the same pings as turn --ping, to a window of its own that does
 //                                   nothing but answer them (a child process): the longest answer
 //                                   time is the floor the machine and the X server set (5000 ms)
+//   probe turnfloor [--size WxH] [turn options]
+//                                   probe turn against a window of its own (a child process, at
+//                                   0,0, 1600 x 1000 unless --size says otherwise) that does the
+//                                   least a drawn window can do for a turn: on each key press it
+//                                   copies the other of two prepared pictures into its MIT-SHM
+//                                   image, as a toolkit paints its backing store, and puts that
+//                                   on screen; the floor the machine and the X server set a turn
 //   probe launch RRGGBB [--timeout MS] [--min-frac F] [--idle MS] -- COMMAND ARG...
 //                                   starts COMMAND and times how long until the colour RRGGBB
 //                                   covers at least F (0.03) of the screen's sampled points;
@@ -39,12 +46,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -501,6 +511,72 @@ static int floorOfPings(int argc, char** argv)
     return 0;
 }
 
+// The window of probe turnfloor, in a process of its own: on every key press the other of two
+// flat pictures is copied into a shared-memory image and put on screen.
+static void flipWindow(int width, int height)
+{
+    Display* own = XOpenDisplay(NULL);
+    if (!own)
+        _exit(1);
+    const int screen = DefaultScreen(own);
+    if (!XShmQueryExtension(own) || DefaultDepth(own, screen) != 24)
+        _exit(3);
+    const Window root = DefaultRootWindow(own);
+    const Window w = XCreateSimpleWindow(own, root, 0, 0, (unsigned)width, (unsigned)height, 0, 0, 0);
+    const long pid = (long)getpid();
+    XChangeProperty(own, w, XInternAtom(own, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+        (const unsigned char*)&pid, 1);
+    XSelectInput(own, w, KeyPressMask | ExposureMask);
+    XShmSegmentInfo info;
+    XImage* image = XShmCreateImage(
+        own, DefaultVisual(own, screen), 24, ZPixmap, NULL, &info, (unsigned)width, (unsigned)height);
+    const size_t bytes = (size_t)image->bytes_per_line * (size_t)height;
+    info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    info.shmaddr = image->data = shmat(info.shmid, NULL, 0);
+    info.readOnly = False;
+    XShmAttach(own, &info);
+    XSync(own, False);
+    shmctl(info.shmid, IPC_RMID, NULL);
+    // Two pages' colours from the benchmark palette, far apart in every channel the probe reads.
+    const unsigned colours[2] = { 0xc83232, 0x32c832 };
+    unsigned* pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        pictures[k] = malloc(bytes);
+        for (size_t i = 0; i < bytes / 4; ++i)
+            pictures[k][i] = colours[k];
+    }
+    int shown = 0;
+    const GC gc = DefaultGC(own, screen);
+    XMapWindow(own, w);
+    XFlush(own);
+    for (;;) {
+        XEvent e;
+        XNextEvent(own, &e);
+        if (e.type == KeyPress)
+            shown = !shown;
+        else if (e.type != Expose)
+            continue;
+        memcpy(image->data, pictures[shown], bytes);
+        XShmPutImage(own, w, gc, image, 0, 0, 0, 0, (unsigned)width, (unsigned)height, False);
+        XFlush(own);
+    }
+}
+
+static int floorOfTurns(int argc, char** argv)
+{
+    int width = 1600, height = 1000;
+    sscanf(option(argc, argv, "--size", "1600x1000"), "%dx%d", &width, &height);
+    const pid_t child = fork();
+    if (child == 0)
+        flipWindow(width, height);
+    waitWindow(child, 30000);
+    sleepMs(500);
+    const int result = turn(child, argc, argv);
+    kill(child, SIGKILL);
+    waitpid(child, NULL, 0);
+    return result;
+}
+
 static int act(long pid, int argc, char** argv)
 {
     const double settleMs = atof(option(argc, argv, "--settle", "1500"));
@@ -745,10 +821,12 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && strcmp(argv[1], "floor") == 0)
         return floorOfPings(argc - 2, argv + 2);
+    if (argc >= 2 && strcmp(argv[1], "turnfloor") == 0)
+        return floorOfTurns(argc - 2, argv + 2);
     if (argc >= 3 && strcmp(argv[1], "launch") == 0)
         return launch(argc - 2, argv + 2);
     fprintf(stderr,
         "usage: probe turn PID [--key K --turns N --gap MS --ping] | act PID ACTION... |"
-        " settle PID | floor [--ms MS] | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
+        " settle PID | floor [--ms MS] | turnfloor [--size WxH] [turn options] | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
     return 2;
 }
