@@ -40,6 +40,7 @@ for size in $sizes; do
         busylog="$(dirname "$exe")/uibusy.log"
         start_viewer "$exe" "$book" $(uibusy_env "$busylog")
         "$TOOLS/probe" settle "$VIEWER_PID"
+        fit_if_asked
         out=$("$TOOLS/probe" turn "$VIEWER_PID" --turns "$turns" --gap "$pause")
         stop_viewer
         echo "$out"

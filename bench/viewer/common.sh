@@ -7,6 +7,8 @@
 #   DUOFOLIO_BENCH_WORK   work folder for generated books (default /tmp/duofolio-bench), kept
 #                         between runs: books are made once
 #   DUOFOLIO_BENCH_EXE    viewer executable to measure instead of building one
+#   DUOFOLIO_BENCH_FIT    1: bench/turn and bench/stall turn fit on (the N key) before they
+#                         measure, so spreads are shown, and reduced ahead, at the window's size
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -111,6 +113,13 @@ start_viewer() {
     env "HOME=$box/home" "XDG_RUNTIME_DIR=$box/runtime" "XDG_CONFIG_HOME=$box/home/.config" "$@" \
         "$exe" "$book" >"$box/log" 2>&1 &
     VIEWER_PID=$!
+}
+
+# With DUOFOLIO_BENCH_FIT=1, turns fit on in the running viewer and waits for the picture.
+fit_if_asked() {
+    [[ ${DUOFOLIO_BENCH_FIT:-0} == 1 ]] || return 0
+    "$TOOLS/probe" act "$VIEWER_PID" key:n >/dev/null
+    echo "(fit on)"
 }
 
 stop_viewer() {
