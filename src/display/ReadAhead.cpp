@@ -32,6 +32,7 @@ struct ReadAhead::Record {
     Wish::Kind kind = Wish::Page;
     Job job;
     State state = Held;
+    bool takenUp = false; // a worker has it: it begins once the quiet after the wish is over
     bool dropped = false;
 };
 
@@ -129,7 +130,9 @@ bool ReadAhead::waitForPage(int key)
     if (it == mRecords.end())
         return true;
     const std::shared_ptr<Record> record = *it;
-    if (record->state != Record::Running)
+    // A job a worker has taken up begins at the end of the same quiet as the caller's, perhaps
+    // a moment after it: waited for too. One still in the pool's queue is not.
+    if (record->state != Record::Running && !record->takenUp)
         return false;
     mDone.wait(lock, [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); });
     return true;
@@ -194,6 +197,7 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
 {
     {
         std::unique_lock lock(mMutex);
+        record->takenUp = true;
         // Not before the display that wished for it has put its picture up: a worker reading and
         // composing hundreds of MiB meanwhile slows the UI thread's own painting.
         mDone.wait_until(lock, mQuietUntil, [&] { return record->dropped; });

@@ -51,8 +51,9 @@ public:
     // being below everyone else) is left to finish, false is returned, and the caller reads the
     // page itself rather than wait on it.
     bool settle(int key, std::chrono::milliseconds patience = std::chrono::milliseconds::max());
-    // For a spread's job: waits while the page's job runs. Returns false when that job is queued
-    // and has not started (not to be waited for: the pool may have no other thread to start it).
+    // For a spread's job: waits while the page's job runs, or is about to (a worker has taken
+    // it up). Returns false when that job is still in the pool's queue (not to be waited for:
+    // the pool may have no other thread to start it).
     bool waitForPage(int key);
     // Waits until no job is queued or running. Jobs held back (setHeld) do not count.
     void waitIdle();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/ReadAhead.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -133,4 +134,30 @@ TEST(ReadAhead, APageNeededNowWaitsForAJobUnderWayOnlySoLong)
     readAhead.waitIdle();
     failsafe.join();
     EXPECT_TRUE(finished);
+}
+
+// A spread's job goes behind the page jobs wished for with it and waits for them, also for one
+// a worker took up at the same moment and that has not begun yet: the spread is made of the
+// page read, never given up for a page just about to be read. (The two workers take both jobs
+// up together; which of them begins first is the machine's business, so the case is tried a
+// number of times.)
+TEST(ReadAhead, ASpreadsJobFindsThePageJobWishedBeforeItDone)
+{
+    ReadAhead readAhead(2);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<bool> pageRead { false };
+        std::atomic<int> spreadSaw { -1 }; // 1: the page was read when the spread's job looked
+        std::vector<ReadAhead::Wish> wishes;
+        wishes.push_back({ 1, [&] { pageRead = true; }, ReadAhead::Wish::Page });
+        wishes.push_back({ 1,
+            [&] {
+                const bool waited = readAhead.waitForPage(1);
+                spreadSaw = waited && pageRead ? 1 : 0;
+            },
+            ReadAhead::Wish::Spread });
+        readAhead.wantJobs(std::move(wishes));
+        readAhead.waitIdle();
+        ASSERT_EQ(spreadSaw.load(), 1);
+    }
 }
