@@ -98,7 +98,12 @@ void ReadAhead::wantJobs(std::vector<Wish> wishes)
 void ReadAhead::dropAll()
 {
     std::lock_guard lock(mMutex);
-    std::erase_if(mRecords, [this](const auto& record) { return dropLocked(record); });
+    // A job running goes on, set apart: what it reads is of no use to a wish or a wait to come.
+    for (const auto& record : mRecords)
+        if (!dropLocked(record))
+            mSetApart.push_back(record);
+    mRecords.clear();
+    mDone.notify_all(); // a spread's job waiting for one of them waits no more
 }
 
 bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
@@ -142,8 +147,9 @@ void ReadAhead::waitIdle()
 {
     std::unique_lock lock(mMutex);
     mDone.wait(lock, [this] {
-        return std::none_of(
-            mRecords.begin(), mRecords.end(), [](const auto& r) { return r->state != Record::Held; });
+        return mSetApart.empty() && std::none_of(mRecords.begin(), mRecords.end(), [](const auto& r) {
+            return r->state != Record::Held;
+        });
     });
 }
 
@@ -214,6 +220,7 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
     std::lock_guard lock(mMutex);
     record->job = nullptr;
     std::erase(mRecords, record);
+    std::erase(mSetApart, record);
     mDone.notify_all();
 }
 

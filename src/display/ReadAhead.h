@@ -44,6 +44,8 @@ public:
     void want(std::vector<std::pair<int, Job>> jobs);
     // The same with spreads' jobs among the pages'.
     void wantJobs(std::vector<Wish> wishes);
+    // Drops every queued job (the list changed). The jobs running finish apart: no wish, settle
+    // or waitForPage takes them for a job of its key; waitIdle and the end still wait for them.
     void dropAll();
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
     // caller reads the page itself. A job running for it is waited for, and true returned; but
@@ -86,6 +88,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<std::shared_ptr<Record>> mRecords; // held, queued or running, most wanted first
+    std::vector<std::shared_ptr<Record>> mSetApart; // running still when dropAll() was called
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
     std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish

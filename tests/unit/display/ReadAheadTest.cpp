@@ -161,3 +161,44 @@ TEST(ReadAhead, ASpreadsJobFindsThePageJobWishedBeforeItDone)
         ASSERT_EQ(spreadSaw.load(), 1);
     }
 }
+
+// A job of the list before, still running when the list changed, reads a page of that list:
+// it stands for nothing in the new one. The new list's wish for the same key gets a job of its
+// own, and the end of everything still waits for the old one.
+TEST(ReadAhead, AJobOfTheListBeforeStillRunningStandsForNothingInTheNewList)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false, started = false, finished = false;
+    std::thread failsafe([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
+            open = true;
+            changed.notify_all();
+        }
+    });
+    Ran ran;
+    ReadAhead readAhead(2);
+    readAhead.want({ { 4, [&] {
+                          std::unique_lock lock(mutex);
+                          started = true;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return open; });
+                          finished = true;
+                      } } });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    readAhead.dropAll(); // another list
+    readAhead.want(ran.jobs({ 4 }));
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    readAhead.waitIdle();
+    failsafe.join();
+    EXPECT_EQ(ran.keys, std::set<int>({ 4 })) << "the new list's page is read too";
+    EXPECT_TRUE(finished) << "waited for the old job as well";
+}
