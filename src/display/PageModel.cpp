@@ -481,7 +481,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     const auto bytesOf
         = [](QSize size) { return size.isEmpty() ? 0 : qint64(size.width()) * size.height() * 4; };
 
-    const std::optional<SpreadPicture> kept = mCache.findSpread(start);
+    std::optional<SpreadPicture> kept = mCache.findSpread(start);
     SpreadPicture made;
     QSize reduction;
     if (kept && kept->recipe == recipe) {
@@ -489,6 +489,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
         reduction = reductionFor(kept->picture.size());
         if (kept->reduced.size() == reduction || (kept->reduced.isNull() && reduction.isEmpty()))
             return;
+        kept.reset(); // this look's copy would hold the old reduction beside the new one
         std::optional<SpreadPicture> taken = mCache.takeSpreadAt(start);
         if (!taken)
             return;
@@ -499,8 +500,11 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
 
     } else {
         made.recipe = recipe;
-        // A spread kept for this place but made of other pages is stale; it may lend its memory.
-        std::optional<SpreadPicture> stale = kept ? mCache.takeSpreadAt(start) : std::nullopt;
+        // A spread kept for this place but made of other pages is stale; it may lend its memory,
+        // once this look's copy no longer shares it.
+        const bool hadStale = kept.has_value();
+        kept.reset();
+        std::optional<SpreadPicture> stale = hadStale ? mCache.takeSpreadAt(start) : std::nullopt;
         QImage recycled;
         if (!request.style.composed) {
             made.picture = right;

@@ -32,6 +32,7 @@ struct ReadAhead::Record {
     Wish::Kind kind = Wish::Page;
     Job job;
     State state = Held;
+    bool takenUp = false; // a worker has it: it begins once the quiet after the wish is over
     bool dropped = false;
 };
 
@@ -97,7 +98,12 @@ void ReadAhead::wantJobs(std::vector<Wish> wishes)
 void ReadAhead::dropAll()
 {
     std::lock_guard lock(mMutex);
-    std::erase_if(mRecords, [this](const auto& record) { return dropLocked(record); });
+    // A job running goes on, set apart: what it reads is of no use to a wish or a wait to come.
+    for (const auto& record : mRecords)
+        if (!dropLocked(record))
+            mSetApart.push_back(record);
+    mRecords.clear();
+    mDone.notify_all(); // a spread's job waiting for one of them waits no more
 }
 
 bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
@@ -129,7 +135,9 @@ bool ReadAhead::waitForPage(int key)
     if (it == mRecords.end())
         return true;
     const std::shared_ptr<Record> record = *it;
-    if (record->state != Record::Running)
+    // A job a worker has taken up begins at the end of the same quiet as the caller's, perhaps
+    // a moment after it: waited for too. One still in the pool's queue is not.
+    if (record->state != Record::Running && !record->takenUp)
         return false;
     mDone.wait(lock, [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); });
     return true;
@@ -139,8 +147,9 @@ void ReadAhead::waitIdle()
 {
     std::unique_lock lock(mMutex);
     mDone.wait(lock, [this] {
-        return std::none_of(
-            mRecords.begin(), mRecords.end(), [](const auto& r) { return r->state != Record::Held; });
+        return mSetApart.empty() && std::none_of(mRecords.begin(), mRecords.end(), [](const auto& r) {
+            return r->state != Record::Held;
+        });
     });
 }
 
@@ -194,6 +203,7 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
 {
     {
         std::unique_lock lock(mMutex);
+        record->takenUp = true;
         // Not before the display that wished for it has put its picture up: a worker reading and
         // composing hundreds of MiB meanwhile slows the UI thread's own painting.
         mDone.wait_until(lock, mQuietUntil, [&] { return record->dropped; });
@@ -210,6 +220,7 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
     std::lock_guard lock(mMutex);
     record->job = nullptr;
     std::erase(mRecords, record);
+    std::erase(mSetApart, record);
     mDone.notify_all();
 }
 

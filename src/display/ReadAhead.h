@@ -44,6 +44,8 @@ public:
     void want(std::vector<std::pair<int, Job>> jobs);
     // The same with spreads' jobs among the pages'.
     void wantJobs(std::vector<Wish> wishes);
+    // Drops every queued job (the list changed). The jobs running finish apart: no wish, settle
+    // or waitForPage takes them for a job of its key; waitIdle and the end still wait for them.
     void dropAll();
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
     // caller reads the page itself. A job running for it is waited for, and true returned; but
@@ -51,8 +53,9 @@ public:
     // being below everyone else) is left to finish, false is returned, and the caller reads the
     // page itself rather than wait on it.
     bool settle(int key, std::chrono::milliseconds patience = std::chrono::milliseconds::max());
-    // For a spread's job: waits while the page's job runs. Returns false when that job is queued
-    // and has not started (not to be waited for: the pool may have no other thread to start it).
+    // For a spread's job: waits while the page's job runs, or is about to (a worker has taken
+    // it up). Returns false when that job is still in the pool's queue (not to be waited for:
+    // the pool may have no other thread to start it).
     bool waitForPage(int key);
     // Waits until no job is queued or running. Jobs held back (setHeld) do not count.
     void waitIdle();
@@ -85,6 +88,7 @@ private:
     mutable std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<std::shared_ptr<Record>> mRecords; // held, queued or running, most wanted first
+    std::vector<std::shared_ptr<Record>> mSetApart; // running still when dropAll() was called
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
     std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish

@@ -42,8 +42,10 @@ void readAroundShown(TForm1& form)
     const ViewerState& st = form.st;
     PageModel::SpreadStyle style;
     style.habaTaka = Arrangement(st.habaTaka);
-    // A folder's single page is shown as it is (myGazoHyoj).
-    style.composed = !(st.pageMode == kModeT && st.filOrZip != kZipArchive);
+    // A folder's single page is shown as it is (myGazoHyoj); an archive's, ZIP or unpacked, is
+    // composed as a spread of its own (myBitmapZdraw).
+    const bool archive = st.filOrZip == kZipArchive || st.filOrZip == kPackedArchive;
+    style.composed = !(st.pageMode == kModeT && !archive);
     if (st.fitOn)
         style.fitArea = form.ImageViewer1->maximumViewportSize();
     form.pages->readAround(st.gazoBan, PageMode(st.pageMode), style);

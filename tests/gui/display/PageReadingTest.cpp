@@ -431,6 +431,56 @@ TEST_P(PageReading, WithFitOnATurnPaintsTheSpreadAtTheWindowsSizeNow)
     }
 }
 
+// In mode T an archive's page is shown as a spread of its own (a ZIP list's, and a list of an
+// archive unpacked when it was opened alike): the next one is composed ahead, and a turn puts
+// that very picture on screen.
+TEST_F(PageReading, InModeTAnArchivesNextPageIsComposedAheadAndATurnShowsIt)
+{
+    QStringList entries;
+    for (int i = 0; i < kPages; ++i)
+        entries << QStringLiteral("p%1.png").arg(i);
+    ASSERT_EQ(
+        test::runTool("bsdtar", QStringList { "-cf", dir.file("book.tar") } + entries, dir.file("book")), 0);
+    const struct {
+        const char* list;
+        std::function<void()> open;
+    } rows[] = {
+        { "ZIP", [&] { openBook(Source::Zip); } },
+        { "tar by bsdtar, unpacked when opened",
+            [&] {
+                files.fileAnswers = { dir.file("book.tar") };
+                typeKey(Qt::Key_O, "o");
+                ASSERT_EQ(form->lblGazoban->text(), "1枚目");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return form->lblKakunin->isHidden(); }, 30000))
+                    << "the unpacking ends";
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list);
+        start();
+        row.open();
+        typeKey(Qt::Key_R, "r"); // mode L
+        typeKey(Qt::Key_R, "r"); // mode T
+        ASSERT_EQ(form->st.pageMode, kModeT);
+        settle();
+        const std::optional<SpreadPicture> ahead = pages().cache().findSpread(1);
+        ASSERT_TRUE(ahead.has_value()) << "the next page was composed ahead";
+
+        pages().readAhead().setHeld(true);
+        typeKey(Qt::Key_Right);
+        const QImage& shown = form->ImageViewer1->bitmap();
+        EXPECT_EQ(form->st.gazoBan, 1);
+        EXPECT_EQ(shown.size(), kPageSize);
+        EXPECT_EQ(shown.pixel(1, 1), colourOf(1));
+        EXPECT_EQ(shown.cacheKey(), ahead->picture.cacheKey()) << "the picture composed ahead is shown";
+        EXPECT_TRUE(dialogs.boxes.isEmpty());
+        pages().readAhead().setHeld(false);
+        settle();
+        form.reset();
+        Form1 = nullptr;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, PageReading, testing::Values(Source::Folder, Source::Zip), nameOf);
 
 TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)

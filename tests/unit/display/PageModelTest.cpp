@@ -324,6 +324,51 @@ TEST_F(PageModelTest, KeptPagesAreReadFromTheirCopiesByListOrderAndReadAgainWhen
     EXPECT_EQ(model.fileOf(0), QString()) << "a ZIP entry has no file of its own";
 }
 
+// A spread composed ahead for a place whose recipe has since changed (another mode, another
+// arrangement) lends its memory to the spread composed there now: the old picture is not held
+// beside the new one, past the budget.
+TEST_F(PageModelTest, ASpreadComposedAgainForItsPlaceReusesTheMemoryOfTheStaleOne)
+{
+    const auto styleOf = [](Arrangement habaTaka) {
+        PageModel::SpreadStyle style;
+        style.habaTaka = habaTaka;
+        return style;
+    };
+    const struct {
+        const char* change;
+        PageMode mode;
+        Arrangement habaTaka;
+    } rows[] = {
+        { "mode L", kModeL, kArrangeW },
+        { "arrangement H, pages of one height", kModeR, kArrangeH },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        model.setNames(folderNames(10));
+        model.useFolder(dir.file("book"));
+        model.readAround(0, kModeR, styleOf(kArrangeW));
+        model.readAhead().waitIdle();
+        const uchar* before = nullptr;
+        {
+            const std::optional<SpreadPicture> ahead = model.cache().findSpread(2);
+            ASSERT_TRUE(ahead.has_value());
+            ASSERT_EQ(ahead->recipe.pageMode, kModeR);
+            before = ahead->picture.constBits();
+        }
+
+        model.readAround(0, row.mode, styleOf(row.habaTaka));
+        model.readAhead().waitIdle();
+        const std::optional<SpreadPicture> again = model.cache().findSpread(2);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->recipe.pageMode, row.mode);
+        EXPECT_EQ(again->recipe.habaTaka, row.habaTaka);
+        EXPECT_EQ(again->picture.constBits(), before) << "composed into the stale spread's memory";
+        const PagePair pair = model.pairAt(2, row.mode);
+        EXPECT_EQ(again->picture.pixel(1, 1), colourOf(pair.second)) << "bmapL at the left edge";
+        EXPECT_EQ(again->picture.pixel(31, 1), colourOf(pair.first));
+    }
+}
+
 TEST(PageModelBudget, ComesFromTheSettingOrTheMachinesMemory)
 {
     constexpr qint64 kMiB = qint64(1) << 20;

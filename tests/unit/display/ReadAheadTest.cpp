@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/ReadAhead.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -133,4 +134,71 @@ TEST(ReadAhead, APageNeededNowWaitsForAJobUnderWayOnlySoLong)
     readAhead.waitIdle();
     failsafe.join();
     EXPECT_TRUE(finished);
+}
+
+// A spread's job goes behind the page jobs wished for with it and waits for them, also for one
+// a worker took up at the same moment and that has not begun yet: the spread is made of the
+// page read, never given up for a page just about to be read. (The two workers take both jobs
+// up together; which of them begins first is the machine's business, so the case is tried a
+// number of times.)
+TEST(ReadAhead, ASpreadsJobFindsThePageJobWishedBeforeItDone)
+{
+    ReadAhead readAhead(2);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<bool> pageRead { false };
+        std::atomic<int> spreadSaw { -1 }; // 1: the page was read when the spread's job looked
+        std::vector<ReadAhead::Wish> wishes;
+        wishes.push_back({ 1, [&] { pageRead = true; }, ReadAhead::Wish::Page });
+        wishes.push_back({ 1,
+            [&] {
+                const bool waited = readAhead.waitForPage(1);
+                spreadSaw = waited && pageRead ? 1 : 0;
+            },
+            ReadAhead::Wish::Spread });
+        readAhead.wantJobs(std::move(wishes));
+        readAhead.waitIdle();
+        ASSERT_EQ(spreadSaw.load(), 1);
+    }
+}
+
+// A job of the list before, still running when the list changed, reads a page of that list:
+// it stands for nothing in the new one. The new list's wish for the same key gets a job of its
+// own, and the end of everything still waits for the old one.
+TEST(ReadAhead, AJobOfTheListBeforeStillRunningStandsForNothingInTheNewList)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false, started = false, finished = false;
+    std::thread failsafe([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
+            open = true;
+            changed.notify_all();
+        }
+    });
+    Ran ran;
+    ReadAhead readAhead(2);
+    readAhead.want({ { 4, [&] {
+                          std::unique_lock lock(mutex);
+                          started = true;
+                          changed.notify_all();
+                          changed.wait(lock, [&] { return open; });
+                          finished = true;
+                      } } });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    readAhead.dropAll(); // another list
+    readAhead.want(ran.jobs({ 4 }));
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    readAhead.waitIdle();
+    failsafe.join();
+    EXPECT_EQ(ran.keys, std::set<int>({ 4 })) << "the new list's page is read too";
+    EXPECT_TRUE(finished) << "waited for the old job as well";
 }
