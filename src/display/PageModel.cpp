@@ -304,8 +304,10 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     const qint64 usual = mReadMicroseconds.load();
     mReadMicroseconds = usual <= 0 ? took : (3 * usual + took) / 4;
     const qint64 cost = PageCache::costOf(image);
+    // A read of the list before (still running when the list changed) sizes nothing now.
     qint64 largest = mLargestPage.load();
-    while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    while (task.generation == mCache.generation() && cost > largest
+        && !mLargestPage.compare_exchange_weak(largest, cost)) { }
     mCache.insert(task.generation, task.index, { image, stamp }, readAhead);
     return image;
 }

@@ -191,6 +191,8 @@ public:
     // myBitmapZdraw: compose the page pair into bmapZ and show it
     void myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ);
     void gazoHyojFromList(); // gazoHyojFromList: show the spread at the selection
+    // Reads ahead around the spread shown, composing the neighbours the way it is shown.
+    void readAroundShown();
     void myGazoHyoj(int ban); // myGazoHyoj: show a spread of a folder list
     void myListZipHyoji(int ban, const QString& ofilmei); // myListZipHyoji: of a ZIP list
     void showUnpackedSpread(int ban); // a spread of an unpacked archive's list, from the kept copies

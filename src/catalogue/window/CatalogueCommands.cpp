@@ -409,7 +409,7 @@ void TForm1::openPackedArchive(const QString& path)
         // tried before they were kept are tried again.
         if (kept != run->keptSeen && run->waiting == 0 && st.gazoBan == ListBox1->itemIndex()
             && st.gazoBan >= 0)
-            pages->readAround(st.gazoBan, duofolio::PageMode(st.pageMode));
+            readAroundShown();
         run->keptSeen = kept;
     });
     tick->start();
@@ -486,7 +486,7 @@ void TForm1::unpackOwari()
         // Every page is kept: the thumbnails of those that were not yet are drawn now, and
         // what was read ahead before its pages were kept is read again.
         if (st.gazoBan >= 0 && st.gazoBan == ListBox1->itemIndex())
-            pages->readAround(st.gazoBan, duofolio::PageMode(st.pageMode));
+            readAroundShown();
         if (st.thumOn)
             ThumDraw(st.thumStart);
         else

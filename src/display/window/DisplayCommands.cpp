@@ -35,11 +35,12 @@ template <class F> struct AtExit {
 };
 template <class F> AtExit(F) -> AtExit<F>;
 
+} // namespace
+
 // After a display, and when the way spreads are shown changes: the neighbouring spreads are
 // read ahead, and composed the way the one on screen is shown.
-void readAroundShown(TForm1& form)
+void TForm1::readAroundShown()
 {
-    const ViewerState& st = form.st;
     PageModel::SpreadStyle style;
     style.habaTaka = Arrangement(st.habaTaka);
     // A folder's single page is shown as it is (myGazoHyoj); an archive's, ZIP or unpacked, is
@@ -47,11 +48,9 @@ void readAroundShown(TForm1& form)
     const bool archive = st.filOrZip == kZipArchive || st.filOrZip == kPackedArchive;
     style.composed = !(st.pageMode == kModeT && !archive);
     if (st.fitOn)
-        style.fitArea = form.ImageViewer1->maximumViewportSize();
-    form.pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
+        style.fitArea = ImageViewer1->maximumViewportSize();
+    pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
 }
-
-} // namespace
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
 {
@@ -104,7 +103,7 @@ void TForm1::gazoHyojFromList()
         return;
     st.gazoBan = ListBox1->itemIndex();
     // After the display, also one that failed: the neighbouring spreads are read ahead.
-    const AtExit readAhead { [this] { readAroundShown(*this); } };
+    const AtExit readAhead { [this] { readAroundShown(); } };
     if (st.filOrZip == kZipArchive)
         myListZipHyoji(st.gazoBan, st.FZFilMei);
     else if (st.filOrZip == kPackedArchive)
@@ -225,7 +224,7 @@ void TForm1::fitOnOff()
     }
     // The spreads composed ahead are now to be reduced for fit, or no longer.
     if (ListBox1->count() > 0 && ListBox1->itemIndex() >= 0 && st.gazoBan == ListBox1->itemIndex())
-        readAroundShown(*this);
+        readAroundShown();
 }
 
 void TForm1::fitHabaTaka()
