@@ -374,7 +374,7 @@ std::vector<duofolio::UnpackedPage> TForm1::namesOnWorker(duofolio::ArchiveUnpac
 
 void TForm1::openPackedArchive(const QString& path)
 {
-    if (auto* run = static_cast<UnpackRun*>(mUnpackRun); mListingNames || (run && run->waiting > 0))
+    if (isWaitingForArchive())
         return; // the window waits for pages of the archive listed and takes no input meanwhile
     zipKakuninTomeru();
     ListBox1->clear();
@@ -425,6 +425,12 @@ void TForm1::openPackedArchive(const QString& path)
     }
     st.gazoBan = 0;
     ListBox1->setItemIndex(st.gazoBan);
+}
+
+bool TForm1::isWaitingForArchive() const
+{
+    const auto* run = static_cast<const UnpackRun*>(mUnpackRun);
+    return mListingNames || (run && run->waiting > 0);
 }
 
 bool TForm1::waitForUnpackedPages(int first, bool withPartner)
