@@ -181,11 +181,20 @@ void cutArchiveList(
     const int shown = form.ListBox1->itemIndex();
     form.st.archiveItems = listed.mid(0, keep);
     const QStringList shownItems = inShownOrder(form.st.archiveItems, form.st.archiveNaturalOrder);
-    // Where the page shown stands in the cut list (in natural order it may have moved).
+    // Where the page shown stands in the cut list (in natural order it may have moved). Pages
+    // of one name take their copies in turn, and the cut keeps the first of them: the page
+    // shown is the same occurrence of its name in the cut list.
     int index = -1;
-    if (shown >= 0)
-        index = form.st.archiveNaturalOrder ? int(shownItems.indexOf(form.ListBox1->item(shown)))
-                                            : (shown < keep ? shown : -1);
+    if (shown >= 0 && form.st.archiveNaturalOrder) {
+        const QStringList& before = form.ListBox1->items();
+        const QString& name = before.at(shown);
+        const int occurrence = int(std::count(before.cbegin(), before.cbegin() + shown, name));
+        for (int i = 0, seen = 0; i < shownItems.size() && index < 0; ++i)
+            if (shownItems.at(i) == name && seen++ == occurrence)
+                index = i;
+    } else if (shown >= 0) {
+        index = shown < keep ? shown : -1;
+    }
     const bool kept = index >= 0;
     // The cut may take away the page shown beside the selected one (in natural order, a page
     // listed after the damaged entry may stand next to it): then the spread is shown again.
