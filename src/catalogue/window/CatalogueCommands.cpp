@@ -172,6 +172,20 @@ void setPageSlider(duofolio::TrackBar& slider, double max, double value)
     slider.setTag(0);
 }
 
+// Where item `shown` of `before` stands in `after`, the same items in another order or fewer of
+// them; -1 when it is not there. Items of one name take their copies in turn, and a cut keeps
+// the first of them: the item is the same occurrence of its name.
+int sameItemIndex(const QStringList& before, int shown, const QStringList& after)
+{
+    const QString& name = before.at(shown);
+    const qsizetype occurrence = std::count(before.cbegin(), before.cbegin() + shown, name);
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after.at(i) == name && seen++ == occurrence)
+            return int(i);
+    return -1;
+}
+
 // Cuts an archive's list at its first damaged entry, keeping the `keep` items listed before it
 // (archive order) and the page shown when it is among them; the caption is the one the build
 // leaves when it stops there. The caller reports the damage.
@@ -185,16 +199,9 @@ void cutArchiveList(
     // of one name take their copies in turn, and the cut keeps the first of them: the page
     // shown is the same occurrence of its name in the cut list.
     int index = -1;
-    if (shown >= 0 && form.st.archiveNaturalOrder) {
-        const QStringList& before = form.ListBox1->items();
-        const QString& name = before.at(shown);
-        const int occurrence = int(std::count(before.cbegin(), before.cbegin() + shown, name));
-        for (int i = 0, seen = 0; i < shownItems.size() && index < 0; ++i)
-            if (shownItems.at(i) == name && seen++ == occurrence)
-                index = i;
-    } else if (shown >= 0) {
-        index = shown < keep ? shown : -1;
-    }
+    if (shown >= 0)
+        index = form.st.archiveNaturalOrder ? sameItemIndex(form.ListBox1->items(), shown, shownItems)
+                                            : (shown < keep ? shown : -1);
     const bool kept = index >= 0;
     // The cut may take away the page shown beside the selected one (in natural order, a page
     // listed after the damaged entry may stand next to it): then the spread is shown again.
@@ -538,9 +545,10 @@ void TForm1::switchArchiveOrder()
     const bool archiveList = st.filOrZip == duofolio::kZipArchive || st.filOrZip == duofolio::kPackedArchive;
     if (!archiveList || ListBox1->count() != st.archiveItems.size())
         return; // a folder list, or no archive list is shown: the next archive list follows
-    const QString shown = ListBox1->item(ListBox1->itemIndex());
+    const int shown = ListBox1->itemIndex();
+    const QStringList before = ListBox1->items();
     ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
     thumHajimeSet();
-    st.gazoBan = std::max(0, int(ListBox1->items().indexOf(shown)));
+    st.gazoBan = shown < 0 ? 0 : std::max(0, sameItemIndex(before, shown, ListBox1->items()));
     ListBox1->setItemIndex(st.gazoBan);
 }
