@@ -34,14 +34,15 @@ TempCopy::~TempCopy()
 void TempCopy::make(const ZipReader& reader, const QString& entryName, const QString& tempFolder)
 {
     const int index = reader.find(entryName);
+    // A name no file can have fails here, before there is a folder to leave behind.
+    const QString& name = reader.name(index);
+    QStringList parts = EntryExtractor::safeParts(name);
     QDir().mkpath(tempFolder);
     QByteArray pattern = QFile::encodeName(tempFolder + QStringLiteral("/copy-XXXXXX"));
     if (!mkdtemp(pattern.data()))
         throw Error(QStringLiteral("一時フォルダを作成できません: %1\r\n%2")
                         .arg(tempFolder, QString::fromLocal8Bit(std::strerror(errno))));
     mOwnFolder = QFile::decodeName(pattern);
-    const QString& name = reader.name(index);
-    QStringList parts = EntryExtractor::safeParts(name);
     if (!name.endsWith(u'/') && !name.endsWith(u'\\') && !parts.isEmpty())
         parts.removeLast();
     QString folder = mOwnFolder;

@@ -180,6 +180,9 @@ public:
     // until the spread at list index `first` (its first page alone unless withPartner) is
     // kept. False when the pass ended before it (its end cuts the list) or the list went.
     bool waitForUnpackedPages(int first, bool withPartner);
+    // True while the names pass runs or a page of the archive listed is waited for: the
+    // window takes no new list then (a file dropped meanwhile is refused).
+    bool isWaitingForArchive() const;
     std::vector<duofolio::UnpackedPage> namesOnWorker(duofolio::ArchiveUnpacker& unpacker);
     // The pass ended: the thumbnails are drawn, or a failure cuts the list and is reported.
     void unpackOwari();

@@ -172,6 +172,20 @@ void setPageSlider(duofolio::TrackBar& slider, double max, double value)
     slider.setTag(0);
 }
 
+// Where item `shown` of `before` stands in `after`, the same items in another order or fewer of
+// them; -1 when it is not there. Items of one name take their copies in turn, and a cut keeps
+// the first of them: the item is the same occurrence of its name.
+int sameItemIndex(const QStringList& before, int shown, const QStringList& after)
+{
+    const QString& name = before.at(shown);
+    const qsizetype occurrence = std::count(before.cbegin(), before.cbegin() + shown, name);
+    qsizetype seen = 0;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after.at(i) == name && seen++ == occurrence)
+            return int(i);
+    return -1;
+}
+
 // Cuts an archive's list at its first damaged entry, keeping the `keep` items listed before it
 // (archive order) and the page shown when it is among them; the caption is the one the build
 // leaves when it stops there. The caller reports the damage.
@@ -181,10 +195,12 @@ void cutArchiveList(
     const int shown = form.ListBox1->itemIndex();
     form.st.archiveItems = listed.mid(0, keep);
     const QStringList shownItems = inShownOrder(form.st.archiveItems, form.st.archiveNaturalOrder);
-    // Where the page shown stands in the cut list (in natural order it may have moved).
+    // Where the page shown stands in the cut list (in natural order it may have moved). Pages
+    // of one name take their copies in turn, and the cut keeps the first of them: the page
+    // shown is the same occurrence of its name in the cut list.
     int index = -1;
     if (shown >= 0)
-        index = form.st.archiveNaturalOrder ? int(shownItems.indexOf(form.ListBox1->item(shown)))
+        index = form.st.archiveNaturalOrder ? sameItemIndex(form.ListBox1->items(), shown, shownItems)
                                             : (shown < keep ? shown : -1);
     const bool kept = index >= 0;
     // The cut may take away the page shown beside the selected one (in natural order, a page
@@ -374,7 +390,7 @@ std::vector<duofolio::UnpackedPage> TForm1::namesOnWorker(duofolio::ArchiveUnpac
 
 void TForm1::openPackedArchive(const QString& path)
 {
-    if (auto* run = static_cast<UnpackRun*>(mUnpackRun); mListingNames || (run && run->waiting > 0))
+    if (isWaitingForArchive())
         return; // the window waits for pages of the archive listed and takes no input meanwhile
     zipKakuninTomeru();
     ListBox1->clear();
@@ -425,6 +441,12 @@ void TForm1::openPackedArchive(const QString& path)
     }
     st.gazoBan = 0;
     ListBox1->setItemIndex(st.gazoBan);
+}
+
+bool TForm1::isWaitingForArchive() const
+{
+    const auto* run = static_cast<const UnpackRun*>(mUnpackRun);
+    return mListingNames || (run && run->waiting > 0);
 }
 
 bool TForm1::waitForUnpackedPages(int first, bool withPartner)
@@ -523,9 +545,10 @@ void TForm1::switchArchiveOrder()
     const bool archiveList = st.filOrZip == duofolio::kZipArchive || st.filOrZip == duofolio::kPackedArchive;
     if (!archiveList || ListBox1->count() != st.archiveItems.size())
         return; // a folder list, or no archive list is shown: the next archive list follows
-    const QString shown = ListBox1->item(ListBox1->itemIndex());
+    const int shown = ListBox1->itemIndex();
+    const QStringList before = ListBox1->items();
     ListBox1->setItems(inShownOrder(st.archiveItems, st.archiveNaturalOrder));
     thumHajimeSet();
-    st.gazoBan = std::max(0, int(ListBox1->items().indexOf(shown)));
+    st.gazoBan = shown < 0 ? 0 : std::max(0, sameItemIndex(before, shown, ListBox1->items()));
     ListBox1->setItemIndex(st.gazoBan);
 }

@@ -268,7 +268,9 @@ void TForm1::openFolda()
 
 void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
 {
-    if (firstDroppedName(event->mimeData()).isEmpty()) {
+    // A drop comes through while the window waits for an archive's pages, when clicks and keys
+    // do not: it would empty the list under the wait and name a file that is not opened.
+    if (isWaitingForArchive() || firstDroppedName(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -279,8 +281,10 @@ void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
 void TForm1::ImageViewer1DragDrop(QDropEvent* event)
 {
     const QString dropped = firstDroppedName(event->mimeData());
-    if (dropped.isEmpty())
+    if (dropped.isEmpty() || isWaitingForArchive()) {
+        event->ignore();
         return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     // Classified before the trailing "/" goes: "vol.1/" is a folder, "vol.1" a file.

@@ -131,6 +131,20 @@ TEST(TempCopy, CopiesDoNotShareAPathAndAreDeletedAfterUse)
     EXPECT_EQ(tree(temp), QStringList());
 }
 
+TEST(TempCopy, ANameNoFileCanHaveLeavesNothingBehind)
+{
+    ScratchDir dir;
+    const QString temp = dir.file("temp");
+    const QByteArray name("vol1/a\0b.jpg", 12);
+    writeZip(dir.file("n.zip"), { { name, "page" } });
+    ZipReader reader;
+    reader.open(dir.file("n.zip"));
+    ASSERT_EQ(reader.name(0), QString::fromUtf8(name));
+    EXPECT_THROW(TempCopy(reader, reader.name(0), temp), Error);
+    EXPECT_THROW(TempCopy(dir.file("n.zip"), reader.name(0), temp), Error);
+    EXPECT_EQ(tree(temp), QStringList());
+}
+
 TEST(EntryExtractor, PrepareMakesThePlaceExtractWouldAndWritesNothing)
 {
     struct Case {
