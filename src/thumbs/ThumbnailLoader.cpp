@@ -52,13 +52,18 @@ QImage ThumbnailLoader::fromData(QByteArrayView bytes, const QString& name, QSiz
 
 QImage ThumbnailLoader::fromFile(const QString& path, QSize bound)
 {
+    return fromFile(path, path, bound);
+}
+
+QImage ThumbnailLoader::fromFile(const QString& path, const QString& name, QSize bound)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw pictureError(path, file.errorString());
+        throw pictureError(name, file.errorString());
     const FileBytes bytes(file);
     if (!bytes.isComplete())
-        throw pictureError(path, file.errorString());
-    return fromData(bytes.view(), path, bound);
+        throw pictureError(name, file.errorString());
+    return fromData(bytes.view(), name, bound);
 }
 
 QImage ThumbnailLoader::fromBytes(const QByteArray& bytes, const QString& name, QSize bound)

@@ -20,6 +20,9 @@ public:
 
     // Throws duofolio::Error when the file cannot be read or decoded.
     static QImage fromFile(const QString& path, QSize bound = kThumbSize);
+    // The same for a file standing in for another (an archive entry's copy); name is for the
+    // message.
+    static QImage fromFile(const QString& path, const QString& name, QSize bound = kThumbSize);
     // The same for a picture held in memory (an archive entry); name is for the message.
     static QImage fromBytes(const QByteArray& bytes, const QString& name, QSize bound = kThumbSize);
 

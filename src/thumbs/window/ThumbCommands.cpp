@@ -2,6 +2,8 @@
 // The thumbnail strip: its ten controls, the reset for a new list, the click, showing and
 // hiding, the draw pass and paging.
 #include "base/Error.h"
+#include "catalogue/MemoryCopy.h"
+#include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
 #include "display/PageModel.h"
 #include "platform/Services.h"
@@ -153,14 +155,21 @@ void TForm1::ThumDraw(int ist)
                 return duofolio::ThumbnailLoader::fromFile(file);
             };
         } else if (st.filOrZip == duofolio::kZipArchive) {
-            // The entry is read straight from the archive, so no copy is left in the temp folder.
-            loads[size_t(slot)] = [archive = st.FZFilMei, kept, item] {
-                if (kept)
-                    return duofolio::ThumbnailLoader::fromBytes(kept->readAll(item), item);
-                duofolio::ZipReader reader;
-                reader.open(archive);
-                return duofolio::ThumbnailLoader::fromBytes(reader.readAll(item), item);
-            };
+            // The entry is read as a page is: into memory, or (too large for memory) into a
+            // copy in the temp folder that goes when the thumbnail is made.
+            loads[size_t(slot)]
+                = [archive = st.FZFilMei, kept, item, temp = st.places.tempFolder(st.appDir)] {
+                      std::shared_ptr<const duofolio::ZipReader> reader = kept;
+                      if (!reader) {
+                          auto own = std::make_shared<duofolio::ZipReader>();
+                          own->open(archive);
+                          reader = std::move(own);
+                      }
+                      if (const auto copy = duofolio::MemoryCopy::make(*reader, reader->find(item)))
+                          return duofolio::ThumbnailLoader::fromFile(copy->path(), item);
+                      const duofolio::TempCopy copy(*reader, item, temp);
+                      return duofolio::ThumbnailLoader::fromFile(copy.path(), item);
+                  };
         } else {
             loads[size_t(slot)] = [item] { return duofolio::ThumbnailLoader::fromFile(item); };
         }

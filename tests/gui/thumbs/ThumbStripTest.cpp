@@ -6,6 +6,7 @@
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
@@ -271,6 +272,45 @@ TEST_F(ThumbStrip, ABrokenPictureLeavesOnlyItsSlotClear)
         }
         EXPECT_EQ(cursor.cursor(), Qt::ArrowCursor);
     }
+    EXPECT_TRUE(dialog.boxes.isEmpty());
+}
+
+// An archive entry too large to be read into memory is read for its thumbnail through a copy
+// in the temp folder, as a page is, and the copy goes with the pass: here a broken one (zeros
+// named as a picture), whose slot alone stays clear.
+TEST_F(ThumbStrip, AnEntryTooLargeForMemoryGoesThroughACopyThatGoes)
+{
+    const QStringList paths = makePictures(3);
+    // The zeros are streamed into the archive, never written out whole.
+    const QString script
+        = QStringLiteral("import sys, zipfile\n"
+                         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                         "    for name in sys.argv[2:]:\n"
+                         "        z.write(name)\n"
+                         "    with z.open('pics/p003.png', 'w', force_zip64=True) as big:\n"
+                         "        block = bytes(1 << 20)\n"
+                         "        for _ in range(257):\n"
+                         "            big.write(block)\n");
+    QStringList entries;
+    for (const QString& path : paths)
+        entries << "pics/" + QFileInfo(path).fileName();
+    ASSERT_EQ(
+        QProcess::execute("sh",
+            { "-c",
+                QStringLiteral("cd '%1' && python3 -c \"$0\" pics.zip %2").arg(dir.path(), entries.join(' ')),
+                script }),
+        0);
+    entries << "pics/p003.png";
+    openList(entries, kZipArchive, dir.file("pics.zip"));
+    form.ThumHyoj();
+    waitForPass();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(slot(k)->pixmap().isNull(), k == 3);
+    }
+    EXPECT_EQ(slot(0)->pixmap().toImage().pixelColor(40, 30).rgb(), colourOf(0).rgb());
+    const QDir temp(form.st.places.tempFolder(form.st.appDir));
+    EXPECT_TRUE(temp.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "no copy is left";
     EXPECT_TRUE(dialog.boxes.isEmpty());
 }
 
