@@ -40,6 +40,52 @@ struct Ran {
     }
 };
 
+// A job that holds its worker until the test opens its gate (or a second has passed, so a
+// failing test never hangs), and notes that it started and finished.
+struct GatedJob {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false, started = false, finished = false;
+    std::thread failsafe { [this] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
+            open = true;
+            changed.notify_all();
+        }
+    } };
+
+    ~GatedJob()
+    {
+        openGate();
+        failsafe.join();
+    }
+    ReadAhead::Job job()
+    {
+        return [this] {
+            std::unique_lock lock(mutex);
+            started = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+            finished = true;
+        };
+    }
+    void waitStarted()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    void openGate()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    bool hasFinished()
+    {
+        std::lock_guard lock(mutex);
+        return finished;
+    }
+};
 } // namespace
 
 TEST(ReadAhead, ANewWishDropsTheQueuedJobsItNoLongerNames)
@@ -100,40 +146,15 @@ TEST(ReadAhead, AFailingJobIsItsOwnBusiness)
 // the screen. The job is left to finish.
 TEST(ReadAhead, APageNeededNowWaitsForAJobUnderWayOnlySoLong)
 {
-    // The job runs until the test opens its gate (or, should the wait never end, a second later).
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false, started = false, finished = false;
-    const auto openGate = [&] {
-        std::lock_guard lock(mutex);
-        open = true;
-        changed.notify_all();
-    };
-    std::thread failsafe([&] {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
-            open = true;
-            changed.notify_all();
-        }
-    });
+    GatedJob gated; // outlives the workers
     ReadAhead readAhead(1);
-    readAhead.want({ { 4, [&] {
-                          std::unique_lock lock(mutex);
-                          started = true;
-                          changed.notify_all();
-                          changed.wait(lock, [&] { return open; });
-                          finished = true;
-                      } } });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return started; });
-    }
+    readAhead.want({ { 4, gated.job() } });
+    gated.waitStarted();
     EXPECT_FALSE(readAhead.settle(4, std::chrono::milliseconds(20))) << "still running: read it here";
     EXPECT_EQ(readAhead.pending(), std::vector<int>({ 4 })) << "left to finish";
-    openGate();
+    gated.openGate();
     readAhead.waitIdle();
-    failsafe.join();
-    EXPECT_TRUE(finished);
+    EXPECT_TRUE(gated.hasFinished());
 }
 
 // A spread's job goes behind the page jobs wished for with it and waits for them, also for one
@@ -167,38 +188,15 @@ TEST(ReadAhead, ASpreadsJobFindsThePageJobWishedBeforeItDone)
 // own, and the end of everything still waits for the old one.
 TEST(ReadAhead, AJobOfTheListBeforeStillRunningStandsForNothingInTheNewList)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false, started = false, finished = false;
-    std::thread failsafe([&] {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(1), [&] { return open; })) {
-            open = true;
-            changed.notify_all();
-        }
-    });
+    GatedJob gated; // outlives the workers
     Ran ran;
     ReadAhead readAhead(2);
-    readAhead.want({ { 4, [&] {
-                          std::unique_lock lock(mutex);
-                          started = true;
-                          changed.notify_all();
-                          changed.wait(lock, [&] { return open; });
-                          finished = true;
-                      } } });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return started; });
-    }
+    readAhead.want({ { 4, gated.job() } });
+    gated.waitStarted();
     readAhead.dropAll(); // another list
     readAhead.want(ran.jobs({ 4 }));
-    {
-        std::lock_guard lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
+    gated.openGate();
     readAhead.waitIdle();
-    failsafe.join();
     EXPECT_EQ(ran.keys, std::set<int>({ 4 })) << "the new list's page is read too";
-    EXPECT_TRUE(finished) << "waited for the old job as well";
+    EXPECT_TRUE(gated.hasFinished()) << "waited for the old job as well";
 }
