@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace duofolio::test {
@@ -25,6 +26,8 @@ void writeImage(const QString& path, int width, int height, QColor colour = Qt::
 void writeBytes(const QString& path, const QByteArray& bytes);
 // A file's bytes, or "<missing>" when it cannot be read, so that a comparison shows it.
 QByteArray readBytes(const QString& path);
+// Regular files below a folder (hidden ones too), as paths; empty when there is none.
+QStringList filesBelow(const QString& folder);
 // The source tree's root (for fixtures under tests/fixtures and samples/).
 QString sourceDir();
 

@@ -240,6 +240,19 @@ int runTool(const QString& program, const QStringList& args, const QString& work
     return process.exitCode();
 }
 
+QByteArray toolOutput(const QString& program, const QStringList& args, const QString& workDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
 int runPython(const QString& code, const QString& workDir)
 {
     const QString python

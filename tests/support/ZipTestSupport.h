@@ -56,6 +56,8 @@ QByteArray quoteFollowingEntries(QByteArray zip, const QByteArray& name);
 
 // Runs a program in a folder; returns its exit code (-1 when it cannot start).
 int runTool(const QString& program, const QStringList& args, const QString& workDir);
+// Standard output of a program run in a folder; empty, and the test failed, when it fails.
+QByteArray toolOutput(const QString& program, const QStringList& args, const QString& workDir = {});
 // Runs a Python snippet with /usr/bin/python3 (or python3); returns its exit code.
 int runPython(const QString& code, const QString& workDir);
 

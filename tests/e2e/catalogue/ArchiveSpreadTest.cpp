@@ -6,6 +6,7 @@
 #include "E2eHarness.h"
 #include "SampleBook.h"
 #include "e2e/setup/FirstSpread.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 
 using namespace duofolio::e2e;
 using duofolio::samples::samplePages;
+using duofolio::test::filesBelow;
 
 namespace {
 
@@ -52,15 +54,6 @@ std::pair<int, int> shownPages(const QString& window, QImage& shot)
     const QRect left(area.topLeft(), QSize(area.width() / 2, area.height()));
     const QRect right(QPoint(area.center().x() + 1, area.top()), area.bottomRight());
     return { pageIn(shot, left), pageIn(shot, right) };
-}
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << it.next();
-    return out;
 }
 
 } // namespace

@@ -37,14 +37,7 @@ protected:
     }
 
     // Files left below the temp folder (the copies must all be gone).
-    QStringList tempFiles()
-    {
-        QStringList out;
-        QDirIterator it(dir.file("app/temp"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << it.next();
-        return out;
-    }
+    QStringList tempFiles() const { return test::filesBelow(dir.file("app/temp")); }
 
     ScratchDir dir;
     TForm1 form;

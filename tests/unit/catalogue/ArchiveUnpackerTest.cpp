@@ -83,18 +83,6 @@ QString pythonString(const QString& text)
     return pythonList({ text }).mid(1).chopped(1);
 }
 
-// Standard output of a program (which must succeed).
-QByteArray outputOf(const QString& program, const QStringList& args, const QString& workDir = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
 // The entries of an archive as 7-Zip lists them, in archive order, with their packed sizes.
 struct Listed {
     QString path;
@@ -103,7 +91,7 @@ struct Listed {
 std::vector<Listed> listedBy7z(const QString& archive)
 {
     std::vector<Listed> out;
-    const QList<QByteArray> lines = outputOf("7z", { "l", "-ba", "-slt", archive }).split('\n');
+    const QList<QByteArray> lines = toolOutput("7z", { "l", "-ba", "-slt", archive }).split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith("Path = "))
             out.push_back({ QString::fromUtf8(line.mid(7)) });

@@ -17,15 +17,6 @@ using namespace duofolio::test;
 
 namespace {
 
-QStringList filesBelow(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(it.next());
-    return out;
-}
-
 // Stands a disk of the given free space in for the temp folder's while it lives.
 class SmallDisk {
 public:
