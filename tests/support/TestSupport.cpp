@@ -47,6 +47,24 @@ QStringList filesBelow(const QString& folder)
     return out;
 }
 
+QStringList treeBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString mark = info.isSymLink() ? QStringLiteral(" (link)")
+            : info.isDir()                    ? QStringLiteral("/")
+            : info.isFile()                   ? QString()
+                                              : QStringLiteral(" (special)");
+        out.append(path.mid(root.size() + 1) + mark);
+    }
+    out.sort();
+    return out;
+}
+
 QString sourceDir()
 {
     const QByteArray dir = qgetenv("DUOFOLIO_SOURCE_DIR");

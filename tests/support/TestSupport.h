@@ -28,6 +28,9 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 // Regular files below a folder (hidden ones too), as paths; empty when there is none.
 QStringList filesBelow(const QString& folder);
+// Every file and folder below root, relative, sorted: folders end in "/", symbolic links are
+// marked " (link)" and devices, FIFOs and sockets " (special)".
+QStringList treeBelow(const QString& root);
 // The source tree's root (for fixtures under tests/fixtures and samples/).
 QString sourceDir();
 

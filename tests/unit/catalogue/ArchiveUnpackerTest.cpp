@@ -32,26 +32,6 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-// Every file and folder below root, relative, sorted; links and other odd files are marked.
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        QString mark = info.isSymLink() ? QStringLiteral(" (link)")
-            : info.isDir()              ? QStringLiteral("/")
-                                        : QString();
-        if (!info.isSymLink() && !info.isDir() && !info.isFile())
-            mark = QStringLiteral(" (special)");
-        out.append(path.mid(root.size() + 1) + mark);
-    }
-    out.sort();
-    return out;
-}
-
 // What the kept copies of `pages` make of the private folder: one slot folder per page.
 QStringList treeOf(const std::vector<UnpackedPage>& pages, const QString& folder)
 {
@@ -280,7 +260,7 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
         // The names pass lists what the pass keeps, where it keeps it, before it runs, and
         // writes nothing.
         const std::vector<UnpackedPage> listed = unpacker.listPages();
-        EXPECT_EQ(tree(unpacker.folder()), QStringList());
+        EXPECT_EQ(treeBelow(unpacker.folder()), QStringList());
         std::vector<ArchiveUnpacker::Progress> reports;
         unpacker.run([&](const ArchiveUnpacker::Progress& p) { reports.push_back(p); });
 
@@ -308,7 +288,7 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
             EXPECT_EQ(page.size, source->size);
         }
         // Nothing but the kept pages, in folders only we can enter.
-        EXPECT_EQ(tree(folder), treeOf(unpacker.pages(), folder));
+        EXPECT_EQ(treeBelow(folder), treeOf(unpacker.pages(), folder));
         struct stat st;
         ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -329,7 +309,7 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
         }
         EXPECT_EQ(pagesSeen, expected.size());
     }
-    EXPECT_EQ(tree(temp), QStringList());
+    EXPECT_EQ(treeBelow(temp), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ArchiveKinds,
@@ -367,9 +347,9 @@ void expectKept(const QString& archive, const QString& temp, const std::vector<K
                 unpacker.folder() + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0')));
             EXPECT_EQ(readBytes(pages[i].file), QByteArray(expected[i].bytes));
         }
-        EXPECT_EQ(tree(unpacker.folder()), treeOf(pages, unpacker.folder()));
+        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(pages, unpacker.folder()));
     }
-    EXPECT_EQ(tree(temp), QStringList());
+    EXPECT_EQ(treeBelow(temp), QStringList());
 }
 
 const QByteArray kLongName = "long/" + QByteArray(300, 'x') + ".png";
@@ -423,8 +403,8 @@ with tarfile.open(%2, 'w', format=tarfile.PAX_FORMAT) as t:
             // Longer than a file name may be: the stem is cut short, the extension kept.
             { kLongName.constData(), kLongBase.constData(), "long" },
         });
-    EXPECT_EQ(tree(outside), QStringList());
-    EXPECT_EQ(tree(dir.path()), QStringList({ "hostile.cbt", "outside/", "temp/" }));
+    EXPECT_EQ(treeBelow(outside), QStringList());
+    EXPECT_EQ(treeBelow(dir.path()), QStringList({ "hostile.cbt", "outside/", "temp/" }));
 }
 
 // RAR 5 keeps links as redirection records; a hard link there comes as a regular file entry
@@ -454,7 +434,7 @@ TEST(ArchiveUnpacker, HostileRar5EntriesStayInsideThePrivateFolder)
             { "dup.jpg", "dup.jpg", "dup" },
             { "dup.jpg", "dup.jpg", "dup" },
         });
-    EXPECT_EQ(tree(outside), QStringList());
+    EXPECT_EQ(treeBelow(outside), QStringList());
 }
 
 // --- Damaged and cut archives ---------------------------------------------------------------------
@@ -577,9 +557,9 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
             EXPECT_EQ(unpacker.pages()[size_t(i)].name, book[size_t(i)].name);
             EXPECT_EQ(readBytes(unpacker.pages()[size_t(i)].file), book[size_t(i)].bytes());
         }
-        EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
     }
-    EXPECT_EQ(tree(temp), QStringList());
+    EXPECT_EQ(treeBelow(temp), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives,
@@ -669,7 +649,7 @@ TEST(ArchiveUnpacker, RefusesWhatItCannotOpen)
         }
         EXPECT_TRUE(unpacker.pages().empty());
     }
-    EXPECT_EQ(tree(dir.file("temp")), QStringList());
+    EXPECT_EQ(treeBelow(dir.file("temp")), QStringList());
 }
 
 TEST(ArchiveUnpacker, EncryptedEntriesAreErrorsNamingThem)
@@ -702,9 +682,9 @@ TEST(ArchiveUnpacker, EncryptedEntriesAreErrorsNamingThem)
             EXPECT_TRUE(e.message().contains(archive)) << e.message().toStdString();
         }
         EXPECT_TRUE(unpacker.pages().empty());
-        EXPECT_EQ(tree(unpacker.folder()), QStringList());
+        EXPECT_EQ(treeBelow(unpacker.folder()), QStringList());
     }
-    EXPECT_EQ(tree(dir.file("temp")), QStringList());
+    EXPECT_EQ(treeBelow(dir.file("temp")), QStringList());
 }
 
 // --- A disk too small -----------------------------------------------------------------------------
@@ -734,9 +714,9 @@ TEST(ArchiveUnpacker, PagesThatWouldFillTheDiskAreRefusedNamingThem)
                 EXPECT_TRUE(e.message().contains(archive));
             }
             EXPECT_EQ(namesOf(unpacker.pages()), QStringList({ "01.jpg", "02.jpg" }));
-            EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+            EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
         }
-        EXPECT_EQ(tree(temp), QStringList());
+        EXPECT_EQ(treeBelow(temp), QStringList());
     }
 }
 
@@ -804,9 +784,9 @@ TEST_F(Cancelling, FromAnotherThreadStopsThePass)
         EXPECT_TRUE(message.contains(QStringLiteral("取り消しました"))) << message.toStdString();
         EXPECT_TRUE(message.contains(mArchive));
         EXPECT_EQ(namesOf(unpacker.pages()), QStringList({ "01.jpg" }));
-        EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
     }
-    EXPECT_EQ(tree(mTemp), QStringList());
+    EXPECT_EQ(treeBelow(mTemp), QStringList());
 }
 
 // The window follows a pass on a worker: what is kept so far is whole and can be read, and
@@ -830,7 +810,7 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         EXPECT_TRUE(unpacker.pageAt(2).file.isEmpty());
         EXPECT_FALSE(unpacker.waitForKept(3, std::chrono::milliseconds(20)));
         EXPECT_TRUE(unpacker.waitForKept(2, std::chrono::milliseconds(0)));
-        EXPECT_EQ(tree(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
         gate.release();
         EXPECT_TRUE(unpacker.waitForKept(5, std::chrono::seconds(60)));
         worker.join();
@@ -840,7 +820,7 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         EXPECT_EQ(readBytes(unpacker.pageAt(4).file), book[4].bytes());
         ArchiveUnpacker::setEntryGate(before);
     }
-    EXPECT_EQ(tree(mTemp), QStringList());
+    EXPECT_EQ(treeBelow(mTemp), QStringList());
 }
 
 TEST_F(Cancelling, BeforeThePassReadsNothing)
@@ -851,7 +831,7 @@ TEST_F(Cancelling, BeforeThePassReadsNothing)
         EXPECT_THROW(unpacker.run(), Error);
         EXPECT_TRUE(unpacker.pages().empty());
     }
-    EXPECT_EQ(tree(mTemp), QStringList());
+    EXPECT_EQ(treeBelow(mTemp), QStringList());
 }
 
 TEST_F(Cancelling, TheObjectsEndWaitsForItsPassAndLeavesNothing)
@@ -875,7 +855,7 @@ TEST_F(Cancelling, TheObjectsEndWaitsForItsPassAndLeavesNothing)
     ender.join();
     worker.join();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(tree(mTemp), QStringList());
+    EXPECT_EQ(treeBelow(mTemp), QStringList());
 }
 
 // --- Names and leftovers ---------------------------------------------------------------------------
@@ -929,7 +909,7 @@ TEST(ArchiveUnpacker, LeftoversOfEndedProcessesAreRemoved)
         dead + "toolongname/a.jpg", QFileInfo(mine.folder()).fileName() + "/", "unpack-1-abcdef/",
         "unpack-1-abcdef/000000/", "unpack-1-abcdef/000000/init.jpg" });
     expected.sort();
-    EXPECT_EQ(tree(temp), expected);
+    EXPECT_EQ(treeBelow(temp), expected);
     EXPECT_EQ(readBytes(dir.file("outside/keep.jpg")), QByteArray("keep"));
 }
 

@@ -20,20 +20,6 @@ using namespace duofolio::test;
 
 namespace {
 
-// Every file and folder below root, relative, sorted; folders end in "/".
-QStringList tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.append(path.mid(root.size() + 1) + (it.fileInfo().isDir() ? "/" : ""));
-    }
-    out.sort();
-    return out;
-}
-
 // The bytes this process has handed to write() and its kin so far.
 qint64 bytesWritten()
 {
@@ -173,7 +159,7 @@ TEST(ZipCheck, RecordsInArchiveOrderMakingPlacesButWritingNothing)
         EXPECT_EQ(check.failedEntry(), -1);
         EXPECT_EQ(check.lastCopyPath(), temp + "/many/001.bmp");
         // Folders made so far, and no file at all: the old copy is gone.
-        EXPECT_EQ(tree(temp), QStringList({ "many/", "vol1/", "vol1/sub/" }));
+        EXPECT_EQ(treeBelow(temp), QStringList({ "many/", "vol1/", "vol1/sub/" }));
         held.release();
         check.waitForEnd();
         EXPECT_TRUE(check.isFinished());
@@ -186,7 +172,7 @@ TEST(ZipCheck, RecordsInArchiveOrderMakingPlacesButWritingNothing)
     EXPECT_GE(before, 0);
     EXPECT_LT(written, 4096) << "bytes written while checking a " << QFileInfo(dir.file("book.zip")).size()
                              << "-byte archive";
-    EXPECT_EQ(tree(temp), QStringList({ "many/", "vol1/", "vol1/sub/" }));
+    EXPECT_EQ(treeBelow(temp), QStringList({ "many/", "vol1/", "vol1/sub/" }));
 }
 
 TEST(ZipCheck, TheFirstFailureInArchiveOrderStopsIt)
@@ -239,7 +225,7 @@ TEST(ZipCheck, TheFirstFailureInArchiveOrderStopsIt)
         EXPECT_EQ(check.lastCopyPath(),
             c.failed == 0 ? QString() : temp + QStringLiteral("/p%1.jpg").arg(c.failed - 1));
         // As a copy that fails, nothing is left but folders.
-        for (const QString& path : tree(temp))
+        for (const QString& path : treeBelow(temp))
             EXPECT_TRUE(path.endsWith("/")) << path.toStdString();
         // The error is the one extracting the entry reports.
         try {
