@@ -27,8 +27,11 @@ duofolio_install_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Two builds started at once (separate work trees) wait for each other's apt-get rather than
+    # failing on dpkg's lock.
+    $sudo flock /tmp/duofolio-apt.lock apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo flock /tmp/duofolio-apt.lock \
+        apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Configures (once) and builds a build folder. Arguments: folder, then extra cmake options.

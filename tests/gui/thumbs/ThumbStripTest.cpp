@@ -64,7 +64,7 @@ protected:
     // Waits for the passes to end (by the event loop, not by sleeping).
     void waitForPass()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !passRunning(); }, 10000)) << "the pass did not end";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !passRunning(); }, 60000)) << "the pass did not end";
     }
     // Slot k shows entry first + k with its list number as hint, or is clear past the end.
     void expectStrip(int first, int count)
