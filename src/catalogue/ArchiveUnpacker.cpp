@@ -39,15 +39,6 @@ const QLatin1String kFolderPrefix("unpack-");
 // another thread never sees a part of it. No picture name is this one.
 const char kPartName[] = ".partial";
 
-std::mutex gGateMutex;
-ArchiveUnpacker::EntryGate gGate;
-
-ArchiveUnpacker::EntryGate currentGate()
-{
-    const std::lock_guard lock(gGateMutex);
-    return gGate;
-}
-
 QString systemMessage(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -255,8 +246,8 @@ void ArchiveUnpacker::Pass::readAll()
         if (archive_entry_is_encrypted(entry))
             throw Error(
                 QStringLiteral("暗号化された項目は開けません: %1\r\n%2").arg(name, owner.mArchivePath));
-        if (const EntryGate gate = currentGate())
-            gate(state.pages, owner.mCancelled);
+        if (owner.mGate)
+            owner.mGate(state.pages, owner.mCancelled);
         keep(entry, name);
         report(true);
     }
@@ -331,7 +322,7 @@ void ArchiveUnpacker::Pass::write(
     const QString& entryName, const QString& path, int out, int64_t statedSize, qint64& written)
 {
     const auto refuseShort = [&](uint64_t bytes) {
-        const QString reason = DiskSpaceGuard::shortage(owner.mFolder, bytes);
+        const QString reason = owner.mDisk.shortage(owner.mFolder, bytes);
         if (!reason.isEmpty())
             failEntry(entryName, reason);
     };
@@ -511,11 +502,14 @@ bool ArchiveUnpacker::hasEnded() const
     return mEnded;
 }
 
-ArchiveUnpacker::EntryGate ArchiveUnpacker::setEntryGate(EntryGate gate)
+void ArchiveUnpacker::setEntryGate(EntryGate gate)
 {
-    const std::lock_guard lock(gGateMutex);
-    std::swap(gGate, gate);
-    return gate;
+    mGate = std::move(gate);
+}
+
+void ArchiveUnpacker::setDiskSpaceGuard(DiskSpaceGuard disk)
+{
+    mDisk = std::move(disk);
 }
 
 QString ArchiveUnpacker::folder() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/DiskSpaceGuard.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
@@ -77,9 +79,12 @@ public:
 
     // For tests: runs on the pass's thread before each picture entry is kept (`page` is its
     // place among the kept pages), so that a test can hold the pass there. A gate must return
-    // once `cancelled` is true. Returns the gate in use.
+    // once `cancelled` is true. Set before the pass starts.
     using EntryGate = std::function<void(int page, const std::atomic<bool>& cancelled)>;
-    static EntryGate setEntryGate(EntryGate gate);
+    void setEntryGate(EntryGate gate);
+    // The free space the copies are checked against (a test stands in a small disk). Set
+    // before the pass starts.
+    void setDiskSpaceGuard(DiskSpaceGuard disk);
     QString folder() const; // the private folder
     QString archivePath() const;
 
@@ -103,6 +108,8 @@ private:
     mutable std::condition_variable mIdle; // signalled when a page is kept and when a pass ends
     bool mRunning = false; // a pass is under way
     bool mEnded = false; // a pass has ended
+    EntryGate mGate;
+    DiskSpaceGuard mDisk;
 };
 
 } // namespace duofolio

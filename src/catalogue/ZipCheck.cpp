@@ -24,15 +24,6 @@ namespace {
 constexpr int kWorkerNice = 10;
 constexpr int kMaxWorkers = 8;
 
-std::mutex gGateMutex;
-ZipCheck::EntryGate gGate;
-
-ZipCheck::EntryGate currentGate()
-{
-    const std::lock_guard lock(gGateMutex);
-    return gGate;
-}
-
 enum Verdict : uint8_t { kPending, kPassed, kFailed };
 
 } // namespace
@@ -41,6 +32,7 @@ struct ZipCheck::Shared {
     std::shared_ptr<const ZipReader> reader;
     QString tempFolder;
     int count = 0;
+    EntryGate gate; // set before the workers start
 
     std::atomic<bool> cancelled { false };
     std::atomic<bool> background { false }; // the workers may yield to the UI thread now
@@ -76,7 +68,7 @@ void ZipCheck::Shared::work()
         const int entry = next.fetch_add(1);
         if (entry >= count || cancelled.load() || entry > firstFailure.load())
             return;
-        if (const EntryGate gate = currentGate())
+        if (gate)
             gate(entry, cancelled);
         if (cancelled.load())
             return;
@@ -251,11 +243,9 @@ QString ZipCheck::lastCopyPath() const
     return mShared->lastCopyPath;
 }
 
-ZipCheck::EntryGate ZipCheck::setEntryGate(EntryGate gate)
+void ZipCheck::setEntryGate(EntryGate gate)
 {
-    const std::lock_guard lock(gGateMutex);
-    std::swap(gGate, gate);
-    return gate;
+    mShared->gate = std::move(gate);
 }
 
 void ZipCheck::poll()

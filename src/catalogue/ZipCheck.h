@@ -62,9 +62,9 @@ public:
     QString lastCopyPath() const;
 
     // For tests: runs on a worker before each entry is checked, so that a test can hold the
-    // check at an entry. A gate must return once `cancelled` is true. Returns the gate in use.
+    // check at an entry. A gate must return once `cancelled` is true. Set before start().
     using EntryGate = std::function<void(int entry, const std::atomic<bool>& cancelled)>;
-    static EntryGate setEntryGate(EntryGate gate);
+    void setEntryGate(EntryGate gate);
 
 signals:
     void progressed(int checked, int count);

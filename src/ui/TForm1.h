@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/SourceHooks.h"
 #include "platform/Services.h"
 #include "setup/ViewerState.h"
 
@@ -47,6 +48,9 @@ public:
     // ahead. ListBox1 shows it.
     std::shared_ptr<duofolio::PageModel> pages;
     QStringList args; // the command-line arguments, program name excluded
+    // What tests stand in for the books opened from now on (gates that hold their background
+    // work, a small disk).
+    void setSourceHooks(const duofolio::SourceHooks& hooks) { mSourceHooks = hooks; }
 
     // ---- tool bar ----
     QWidget* ToolBar2 = nullptr;
@@ -305,6 +309,7 @@ private:
     void bindPopupMenus();
 
     bool mShown = false;
+    duofolio::SourceHooks mSourceHooks;
     QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
     // The unpacked archive listed, with its copies (a wait for its pages holds it too).
     std::shared_ptr<duofolio::ArchiveUnpacker> mUnpacker;

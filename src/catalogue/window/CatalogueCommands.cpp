@@ -68,10 +68,12 @@ public:
 // An archive's check running behind its list, and what the list needs when the check ends.
 class ZipKakunin : public ArchiveOpenRun {
 public:
-    ZipKakunin(TForm1* form, std::shared_ptr<const duofolio::ZipReader> reader, const QString& tempFolder)
+    ZipKakunin(TForm1* form, std::shared_ptr<const duofolio::ZipReader> reader, const QString& tempFolder,
+        const duofolio::ZipCheck::EntryGate& gate)
         : ArchiveOpenRun(form)
         , check(new ZipCheck(std::move(reader), tempFolder, this))
     {
+        check->setEntryGate(gate);
     }
 
     ZipCheck* check;
@@ -281,7 +283,7 @@ void TForm1::filMeiFromZip(const QString& filmei)
     // The list comes from the central directory at once; the entries are checked in the
     // background, in archive order, and the first spread waits only for its own entries and
     // those before them.
-    auto run = std::make_unique<ZipKakunin>(this, reader, tempFolder);
+    auto run = std::make_unique<ZipKakunin>(this, reader, tempFolder, mSourceHooks.zipCheckGate);
     run->listing = ZipCatalogue::list(*reader);
     ZipCheck& check = *run->check;
     check.start();
@@ -397,6 +399,8 @@ void TForm1::openPackedArchive(const QString& path)
     dropUnpackedArchive(); // the previous archive's pass stops, its copies go before new ones are written
     st.archiveItems.clear();
     auto unpacker = std::make_shared<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir));
+    unpacker->setEntryGate(mSourceHooks.unpackGate);
+    unpacker->setDiskSpaceGuard(mSourceHooks.disk);
 
     // The list comes from the names pass at once; the pass keeps the pages on a worker, in
     // archive order, and the first spread waits only for its own pages and those before them.
