@@ -3,6 +3,22 @@
 
 namespace duofolio {
 
+ModelList::operator const QStringList&() const
+{
+    static const QStringList none;
+    return mModel->source().followsNaturalOrder() == mForArchives ? mModel->listed() : none;
+}
+
+ViewerState::ViewerState(PageModel& pages)
+    : fileArray(pages, false)
+    , archiveItems(pages, true)
+    , gazoBan(pages, &PageModel::shown, &PageModel::setShown)
+    , pageMode(pages, &PageModel::pageMode, &PageModel::setPageMode)
+    , habaTaka(pages, &PageModel::arrangement, &PageModel::setArrangement)
+    , fitOn(pages, &PageModel::fit, &PageModel::setFit)
+{
+}
+
 QString buildMaskList(const QStringList& exts)
 {
     QString masks;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/SourceHooks.h"
 #include "support/TestSupport.h"
 #include "ui/TForm1.h"
 

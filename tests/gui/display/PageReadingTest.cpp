@@ -9,6 +9,7 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "support/BookFixtures.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
@@ -108,7 +109,8 @@ protected:
             form->st.filOrZip = kZipArchive;
             form->st.FZFilMei = dir.file("book.zip");
             form->st.folMei = dir.path();
-            form->ListBox1->setItems(names);
+            test::listBook(*form->pages,
+                test::zipBook(dir.file("book.zip"), form->st.places.tempFolder(form->st.appDir)), names);
             form->tbrPage->setMax(int(names.size()) - 1);
             form->ListBox1->setItemIndex(0);
         }
