@@ -27,7 +27,8 @@ void FolderSource::list()
 {
     // A walk that fails leaves no list; its error is the open's.
     try {
-        setListed(FolderWalker::listFiles(path, mMasks, true));
+        const FileStamp stamp = FileStamp::of(path);
+        setListed(FolderWalker::listFiles(path, mMasks, true), stamp);
     } catch (...) {
         failListing(std::current_exception());
     }

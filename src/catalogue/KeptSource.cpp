@@ -17,13 +17,13 @@ KeptSource::KeptSource(const QString& archive)
 KeptSource::KeptSource(const QString& archive, const QStringList& names, const QStringList& files)
     : KeptSource(archive)
 {
-    setKept(names, files);
+    setKept(names, files, FileStamp::of(archive));
 }
 
-void KeptSource::setKept(const QStringList& names, const QStringList& files)
+void KeptSource::setKept(const QStringList& names, const QStringList& files, FileStamp stamp)
 {
     mFiles = files;
-    setListed(names);
+    setListed(names, stamp);
 }
 
 QString KeptSource::fileOf(const PageRef& page) const

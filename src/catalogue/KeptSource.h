@@ -24,8 +24,9 @@ public:
 
 protected:
     explicit KeptSource(const QString& archive);
-    // The names and the files their copies have (or will have, once kept).
-    void setKept(const QStringList& names, const QStringList& files);
+    // The names and the files their copies have (or will have, once kept), and the archive's
+    // stamp when it was opened.
+    void setKept(const QStringList& names, const QStringList& files, FileStamp stamp = {});
     const QStringList& files() const { return mFiles; }
 
 private:

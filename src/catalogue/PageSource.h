@@ -21,6 +21,14 @@ namespace duofolio {
 
 struct SourceHooks;
 
+// Which book a source reads: its path, and its size and time when it was opened (a folder's own
+// entry's), so that a book met again can be told from another one of the same path.
+struct BookIdentity {
+    QString path;
+    FileStamp stamp;
+    bool operator==(const BookIdentity&) const = default;
+};
+
 // A page of a book by its name, and which of the pages of that name it is (0: the first), so
 // that a list in another order, or cut short, still finds each of its pages.
 struct PageRef {
@@ -77,8 +85,9 @@ public:
     void checkListed() const;
     const QStringList& names() const { return mNames; } // pages in the book's own order
     int count() const { return int(mNames.size()); }
-    // The book's size and time when it was opened; empty for a folder.
+    // The book's size and time when it was opened, and with its path its identity.
     FileStamp stamp() const { return mStamp; }
+    BookIdentity identity() const { return { path, mStamp }; }
     // Archive opens so far (a ZIP archive opened again after it changed on disk counts twice).
     int opens() const { return mOpens.load(); }
 

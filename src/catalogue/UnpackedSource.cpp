@@ -43,7 +43,7 @@ void UnpackedSource::list()
 {
     // Reading the headers is quick, but a solid RAR must be decompressed to get past its
     // entries.
-    mRunner.start([this] {
+    mRunner.start([this, stamp = FileStamp::of(path)] {
         std::vector<UnpackedPage> pages;
         std::exception_ptr failure;
         try {
@@ -51,7 +51,7 @@ void UnpackedSource::list()
         } catch (...) {
             failure = std::current_exception();
         }
-        Runner::post(this, [this, pages = std::move(pages), failure] {
+        Runner::post(this, [this, pages = std::move(pages), failure, stamp] {
             if (failure)
                 return failListing(failure);
             QStringList names, files;
@@ -59,7 +59,7 @@ void UnpackedSource::list()
                 names << page.name;
                 files << page.file;
             }
-            setKept(names, files);
+            setKept(names, files, stamp);
         });
     });
 }
