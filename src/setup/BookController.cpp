@@ -298,7 +298,7 @@ void BookController::cut(int keep)
 
 void BookController::setNaturalOrder(bool natural)
 {
-    if (!mBook || !mBook->followsNaturalOrder() || mPages.count() != mPages.listed().size())
+    if (!mPages.source().followsNaturalOrder() || mPages.count() != mPages.listed().size())
         return; // a folder list, or no archive list is shown: the next archive list follows
     mNatural = natural;
     const int shown = mPages.selected();

@@ -67,9 +67,6 @@ protected:
         QStringList items;
         for (const QString& name : names)
             items << (source == Source::Zip ? "book/" + name : dir.file("book/" + name));
-        form.st.filOrZip = source == Source::Zip ? kZipArchive : kFolder;
-        form.st.folMei = dir.file("book");
-        form.st.FZFilMei = source == Source::Zip ? dir.file("book.zip") : dir.file("book");
         test::listBook(*form.pages,
             source == Source::Zip ? test::zipBook(dir.file("book.zip"), form.st.places.tempFolder(form.st.appDir))
                                   : test::folderBook(dir.file("book"), items),

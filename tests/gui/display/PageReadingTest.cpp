@@ -106,9 +106,6 @@ protected:
                 for (int i = 0; i < kPages; ++i)
                     names << QStringLiteral("book/p%1.png").arg(i);
             // As the archive's open leaves it: the list of its image entries, the first selected.
-            form->st.filOrZip = kZipArchive;
-            form->st.FZFilMei = dir.file("book.zip");
-            form->st.folMei = dir.path();
             test::listBook(*form->pages,
                 test::zipBook(dir.file("book.zip"), form->st.places.tempFolder(form->st.appDir)), names);
             form->tbrPage->setMax(int(names.size()) - 1);

@@ -137,9 +137,6 @@ void InputFixture::makeList(int count, int selected)
             writeImage(path, 400, 600, QColor::fromHsv((i * 36) % 360, 255, 255));
         paths << path;
     }
-    form->st.folMei = dir.path();
-    form->st.FZFilMei = dir.path();
-    form->st.filOrZip = kFolder;
     form->thumHajimeSet();
     listBook(*form->pages, folderBook(dir.path(), paths), paths);
     form->tbrPage->setRange(0, std::max(0, count - 1));

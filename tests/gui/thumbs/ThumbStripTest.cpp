@@ -52,8 +52,6 @@ protected:
     void openList(const QStringList& items, int kind = kFolder, const QString& archive = {})
     {
         form.thumHajimeSet();
-        form.st.filOrZip = kind;
-        form.st.FZFilMei = archive;
         listBook(*form.pages,
             kind == kZipArchive ? zipBook(archive, form.st.places.tempFolder(form.st.appDir))
                                 : folderBook(dir.path(), items),
