@@ -5,6 +5,8 @@ DUOFOLIO_PACKAGES=(
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev pkgconf
+    # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
+    unar 7zip bubblewrap
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic

@@ -8,5 +8,8 @@ duofolio_add_test(unit_catalogue_zip
         ${_cat}/ZipCatalogueTest.cpp ${_cat}/ZipCheckTest.cpp ${_cat}/FuzzRegressionTest.cpp
     LIBS duofolio_core)
 duofolio_add_test(unit_catalogue_unpack
-    SOURCES ${_cat}/ArchiveUnpackerTest.cpp
+    SOURCES ${_cat}/ArchiveUnpackerTest.cpp ${_cat}/HelperReportTest.cpp
+    LIBS duofolio_core)
+duofolio_add_test(unit_catalogue_readers
+    SOURCES ${_cat}/ArchiveReadersTest.cpp ${_cat}/UnpackSandboxTest.cpp
     LIBS duofolio_core)
