@@ -17,12 +17,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,9 +101,38 @@ void openArchive(const QString& path, OpenedArchive& a)
     }
 }
 
+// After a pass, the private folder holds the pages kept and nothing else: what a helper wrote
+// ahead of a cancel, or left half written when it was killed, goes.
+void keepOnly(int folderFd, const QString& folder, const std::vector<UnpackedPage>& pages)
+{
+    QSet<QByteArray> kept;
+    for (const UnpackedPage& page : pages)
+        kept.insert(QFile::encodeName(page.file.mid(folder.size() + 1)));
+    const int fd = ::dup(folderFd);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    ::rewinddir(dir);
+    std::vector<QByteArray> extra;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && !kept.contains(name))
+            extra.push_back(name);
+    }
+    for (const QByteArray& name : extra)
+        ::unlinkat(folderFd, name.constData(), 0);
+    ::closedir(dir);
+}
+
 QString signalText(int status)
 {
-    if (const int sig = HelperProcess::signalOf(status)) {
+    int sig = HelperProcess::signalOf(status);
+    if (!sig && WIFEXITED(status) && WEXITSTATUS(status) > 128 && WEXITSTATUS(status) < 128 + NSIG)
+        sig = WEXITSTATUS(status) - 128;
+    if (sig) {
         if (sig == SIGXCPU)
             return tr("CPU 時間の上限を超えました");
         return QString::fromLocal8Bit(::strsignal(sig));
@@ -208,11 +239,14 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
     const int status = process->wait();
     if (unpack && mCancelled.load())
         return; // the caller reports the cancel
+    // A helper that ended before its report did was killed or crashed: said as such, with
+    // the signal (bubblewrap passes a signal on as 128 + its number).
+    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (report.state() == HelperReport::State::Running && !exitedWell)
+        throw Error(tr("アーカイブを読む処理が異常終了しました: %1 (%2)").arg(mArchivePath, signalText(status)));
     report.end();
     if (report.state() == HelperReport::State::Invalid)
         throw Error(tr("アーカイブを読む処理から不正な応答がありました: %1 (%2)").arg(mArchivePath, report.invalidReason()));
-    if (report.state() == HelperReport::State::Running)
-        throw Error(tr("アーカイブを読む処理が異常終了しました: %1 (%2)").arg(mArchivePath, signalText(status)));
     mLastReader = report.reader();
 }
 
@@ -284,6 +318,19 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
     const EntryGate gate = currentGate();
 
     HelperReport report(HelperReport::Mode::Unpack, mFolder, folderFd.get(), quint64(mLimits.maxEntryBytes));
+    struct Sweep {
+        ArchiveUnpacker& owner;
+        int fd;
+        ~Sweep()
+        {
+            std::vector<UnpackedPage> pages;
+            {
+                const std::lock_guard lock(owner.mLock);
+                pages = owner.mPages;
+            }
+            keepOnly(fd, owner.mFolder, pages);
+        }
+    } sweep { *this, folderFd.get() };
     drive(report, true, folderFd.get(), [&](HelperReport& r) {
         state.bytesRead = std::min(std::max(state.bytesRead, r.bytesRead()), state.archiveSize);
         bool kept = false;

@@ -7,6 +7,7 @@
 #include "unpack/HelperOptions.h"
 #include "unpack/LibarchivePass.h"
 #include "unpack/PageOutput.h"
+#include "unpack/Rar5Headers.h"
 #include "unpack/ToolPass.h"
 
 #include <clocale>
@@ -73,15 +74,20 @@ bool stopsEveryReader(Cause cause)
 {
     return cause == Cause::TooLarge || cause == Cause::Ratio || cause == Cause::DiskShort
         || cause == Cause::WriteFailed || cause == Cause::TotalTooLarge || cause == Cause::OutOfMemory
-        || cause == Cause::EncryptedArchive;
+        || cause == Cause::EncryptedArchive || cause == Cause::EncryptedEntry;
 }
 
 // Reads the rest with a tool after libarchive stopped at `failure`, when the tool lists the
 // same pages before that point; otherwise libarchive's failure stands.
 void continueWithTool(ToolPass::Tool tool, const HelperOptions& options, PageOutput& out,
-    const std::vector<std::string>& done, const Failure& failure)
+    const std::vector<std::string>& done, const Failure& failure, const ArchiveSignature& signature)
 {
     if (!options.fallbacks || stopsEveryReader(failure.cause) || !ToolPass::available(tool))
+        throw failure;
+    // A RAR header libarchive refuses goes to unar only when its checksum says it is whole:
+    // unar reads past a damaged header, and a damaged one must stay refused.
+    if (signature.isRar() && failure.cause != Cause::DamagedEntry
+        && !rarHeadersSound(kArchiveFd, signature.offset, signature.kind == ArchiveSignature::Kind::Rar5))
         throw failure;
     ToolPass pass(tool, options, out);
     if (!pass.list())
@@ -128,7 +134,7 @@ void pass(const HelperOptions& options, PageOutput& out)
     } catch (const Failure& failure) {
         if (!rar && !sevenZip)
             throw;
-        continueWithTool(tool, options, out, reader.names(), failure);
+        continueWithTool(tool, options, out, reader.names(), failure, signature);
         return;
     }
     out.done(Reader::Libarchive);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "unpack/Rar5Headers.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace duofolio::unpack {
 
@@ -128,6 +130,85 @@ std::vector<Rar5FileHeader> readRar5FileHeaders(int fd, int64_t archiveStart, si
         at = next + int64_t(dataSize);
     }
     return files;
+}
+
+namespace {
+
+bool rar4HeadersSound(int fd, int64_t at, int64_t end)
+{
+    at += 7; // past the marker block
+    std::vector<unsigned char> header;
+    while (at + 7 <= end) {
+        unsigned char base[11];
+        if (!readAt(fd, at, base, 7))
+            return false;
+        const unsigned kind = base[2];
+        const unsigned flags = base[3] | (unsigned(base[4]) << 8);
+        const unsigned size = base[5] | (unsigned(base[6]) << 8);
+        if (size < 7 || at + size > end)
+            return false;
+        header.resize(size);
+        if (!readAt(fd, at, header.data(), size))
+            return false;
+        const unsigned stored = header[0] | (unsigned(header[1]) << 8);
+        if ((crc32(0, header.data() + 2, uInt(size - 2)) & 0xffff) != stored)
+            return false;
+        uint64_t data = 0;
+        if (flags & 0x8000) {
+            if (size < 11)
+                return false;
+            data = header[7] | (uint64_t(header[8]) << 8) | (uint64_t(header[9]) << 16) | (uint64_t(header[10]) << 24);
+            if (kind == 0x74 && (flags & 0x0100) && size >= 36)
+                data |= uint64_t(header[32] | (header[33] << 8) | (header[34] << 16) | (uint64_t(header[35]) << 24)) << 32;
+        }
+        if (kind == 0x7b) // the end of the archive
+            return true;
+        at += int64_t(size) + int64_t(data);
+    }
+    return false;
+}
+
+bool rar5HeadersSound(int fd, int64_t at, int64_t end)
+{
+    at += 8;
+    std::vector<unsigned char> header;
+    while (at + 7 <= end) {
+        unsigned char head[4 + 3];
+        if (!readAt(fd, at, head, sizeof head))
+            return false;
+        Cursor sizeField { head + 4, 3 };
+        uint64_t size = 0;
+        if (!sizeField.vint(size) || size == 0 || size > kMaxHeader)
+            return false;
+        const size_t counted = sizeField.at + size_t(size);
+        header.resize(counted);
+        if (!readAt(fd, at + 4, header.data(), counted))
+            return false;
+        const uint32_t stored = head[0] | (uint32_t(head[1]) << 8) | (uint32_t(head[2]) << 16) | (uint32_t(head[3]) << 24);
+        if (uint32_t(crc32(0, header.data(), uInt(counted))) != stored)
+            return false;
+        Cursor c { header.data() + sizeField.at, size_t(size) };
+        uint64_t type = 0, flags = 0, extra = 0, data = 0;
+        if (!c.vint(type) || !c.vint(flags) || ((flags & kHasExtra) && !c.vint(extra)) || ((flags & kHasData) && !c.vint(data)))
+            return false;
+        if (type == kHeadEnd)
+            return true;
+        const int64_t next = at + 4 + int64_t(counted);
+        if (data > uint64_t(end - next))
+            return false;
+        at = next + int64_t(data);
+    }
+    return false;
+}
+
+} // namespace
+
+bool rarHeadersSound(int fd, int64_t archiveStart, bool rar5)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    return rar5 ? rar5HeadersSound(fd, archiveStart, int64_t(st.st_size)) : rar4HeadersSound(fd, archiveStart, int64_t(st.st_size));
 }
 
 } // namespace duofolio::unpack

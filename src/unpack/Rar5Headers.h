@@ -22,3 +22,12 @@ struct Rar5FileHeader {
 std::vector<Rar5FileHeader> readRar5FileHeaders(int fd, int64_t archiveStart, size_t maxHeaders = 1000000);
 
 } // namespace duofolio::unpack
+
+namespace duofolio::unpack {
+
+// Every header of the RAR archive (4 or 5) at `archiveStart`, read to its end header, has the
+// checksum it states: a header libarchive refuses is then sound (and another reader may read
+// it), not damaged.
+bool rarHeadersSound(int fd, int64_t archiveStart, bool rar5);
+
+} // namespace duofolio::unpack

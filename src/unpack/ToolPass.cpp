@@ -329,6 +329,12 @@ void ToolPass::unpack(size_t first)
         startEntry();
     };
     startEntry();
+    if (mTool == Tool::Unar && stream.empty()) {
+        // Nothing to ask for (unar given no index would send every entry).
+        if (encrypted)
+            throw Failure { Cause::EncryptedEntry, encrypted->name };
+        return;
+    }
     const int status = runTool(args,
         [&](const char* data, size_t size) {
             while (size > 0) {

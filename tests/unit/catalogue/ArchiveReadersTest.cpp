@@ -442,7 +442,7 @@ TEST(ArchiveReaders, APageTooLargeOrCompressedTooWellIsRefusedKeepingThePagesBef
         { "one page past the largest", small, "項目が大きすぎます: 02.jpg (3145728 バイト、上限 2097152 バイト)",
             { "01.jpg" } },
         { "zeros no picture compresses to", ratio, "項目の圧縮率が画像としてありえません: 03.jpg", { "01.jpg", "02.jpg" } },
-        { "all pages past the total", total, "展開する画像の合計が上限を超えます: 02.jpg", { "01.jpg" } },
+        { "all pages past the total", total, "展開する画像の合計が上限を超えます: 03.jpg", { "01.jpg", "02.jpg" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
