@@ -104,8 +104,8 @@ void TForm3::putSandboxLine()
     const QString helper = duofolio::UnpackSandbox::helperBesideProgram();
     QTextCursor cursor(Memo1->document());
     cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::Down); // below the version line
-    cursor.insertText(duofolio::UnpackSandbox::describe(duofolio::UnpackSandbox::probe(helper)) + u'\n');
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2); // below the version line
+    cursor.insertText(duofolio::UnpackSandbox::describe(duofolio::UnpackSandbox::probe(helper)) + QStringLiteral("\n\n"));
     Memo1->moveCursor(QTextCursor::Start);
 }
 
