@@ -101,8 +101,8 @@ void openArchive(const QString& path, OpenedArchive& a)
     }
 }
 
-// After a pass, the private folder holds the pages kept and nothing else: what a helper wrote
-// ahead of a cancel, or left half written when it was killed, goes.
+// After a pass that was not cancelled, the private folder holds the pages kept and nothing
+// else: what a helper left half written when it was killed, or wrote ahead of a failure, goes.
 void keepOnly(int folderFd, const QString& folder, const std::vector<UnpackedPage>& pages)
 {
     QSet<QByteArray> kept;
@@ -323,6 +323,9 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         int fd;
         ~Sweep()
         {
+            // A cancelled pass's folder is about to go whole: its close does not wait for this.
+            if (owner.mCancelled.load())
+                return;
             std::vector<UnpackedPage> pages;
             {
                 const std::lock_guard lock(owner.mLock);
@@ -354,6 +357,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
             progress(state);
         }
     });
+    if (report.state() == HelperReport::State::Failed && gate && !mCancelled.load())
+        gate(state.pages, mCancelled); // the entry that failed is met where it would be kept
     if (mCancelled.load())
         throw cancelled();
     if (report.state() == HelperReport::State::Failed)

@@ -117,8 +117,9 @@ public:
     bool waitForKept(int count, std::chrono::milliseconds timeout) const;
     bool hasEnded() const; // a pass ran and returned or threw
 
-    // For tests: runs on the pass's thread before each picture entry is kept (`page` is its
-    // place among the kept pages), so that a test can hold the pass there. A gate must return
+    // For tests: runs on the pass's thread before each picture entry is taken as kept (`page`
+    // is its place among the kept pages), and before a failure met there is reported, so that
+    // a test can hold the pass there (the helper may have written pages ahead meanwhile). A gate must return
     // once `cancelled` is true. Returns the gate in use.
     using EntryGate = std::function<void(int page, const std::atomic<bool>& cancelled)>;
     static EntryGate setEntryGate(EntryGate gate);

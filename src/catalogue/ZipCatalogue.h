@@ -45,7 +45,8 @@ public:
     // Opens the archive, lists it and checks every entry, waiting for the end.
     static CatalogueResult build(const QString& archivePath, const QString& tempFolder);
 
-    // The error for an archive of any kind that holds no picture entry at all.
+    // The error for an unpacked archive (RAR, 7z, tar) that holds no picture entry at all. A ZIP
+    // without one lists nothing, as it always has.
     static QString noPicturesMessage(const QString& archivePath);
 
     // From the last "." to the end, when no "\" or "/" follows it; empty otherwise.

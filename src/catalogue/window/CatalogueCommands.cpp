@@ -283,8 +283,6 @@ void TForm1::filMeiFromZip(const QString& filmei)
     // those before them.
     auto run = std::make_unique<ZipKakunin>(this, reader, tempFolder);
     run->listing = ZipCatalogue::list(*reader);
-    if (run->listing.items.isEmpty()) // an archive that yields no page says so
-        throw duofolio::Error(ZipCatalogue::noPicturesMessage(filmei));
     ZipCheck& check = *run->check;
     check.start();
     const int items = int(run->listing.items.size());

@@ -402,8 +402,6 @@ TEST(ArchiveReaders, RefusalsSayWhyInTheirOwnWords)
                   { sourceDir() + "/tests/support/make_rar.py", encrypted, dir.file("book"), "01.jpg", "02.png!", "03.jpg" },
                   dir.path()),
         0);
-    const QString zipNoPages = dir.file("notes.cbz");
-    writeZipOfFiles(zipNoPages, dir.file("book"), { "info.txt" });
 
     QStringList kept;
     EXPECT_EQ(failureOf(noPages, dir.file("temp"), {}), QStringLiteral("画像がありません: ") + noPages);
