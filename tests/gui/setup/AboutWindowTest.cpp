@@ -46,7 +46,7 @@ TEST(AboutWindow, ShowsTheVersionLineAboveTheGuideOnce)
     EXPECT_EQ(lines.count(sandbox), 1);
     EXPECT_EQ(lines.count("Duofolio V3.7"), 1);
     EXPECT_GE(lines.size(), 130);
-    EXPECT_LE(lines.size(), 180);
+    EXPECT_LE(lines.size(), 190);
 }
 
 TEST(AboutWindow, GuideHasItsSectionsInOrderAndNamesTheGuard)

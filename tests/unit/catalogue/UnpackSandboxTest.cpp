@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <csignal>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -100,9 +101,13 @@ protected:
                                            "    f.write(' '.join(r.choice(words) for _ in range(4000000)))\n"),
                       sDir->file("book")),
             0);
-        ASSERT_EQ(runTool("7zz", { "a", "-bd", "-bso0", "-ms=on", "-m0=PPMd", sArchive, "01.jpg", "02.txt", "03.jpg" },
-                      sDir->file("book")),
-            0);
+        // PPMd takes as long to write as to read: on a loaded machine far longer than the
+        // support's one-minute bound for a tool, so the bound here is ten minutes.
+        QProcess packer;
+        packer.setWorkingDirectory(sDir->file("book"));
+        packer.start("7zz", { "a", "-bd", "-bso0", "-ms=on", "-m0=PPMd", sArchive, "01.jpg", "02.txt", "03.jpg" });
+        ASSERT_TRUE(packer.waitForFinished(600000));
+        ASSERT_EQ(packer.exitCode(), 0);
     }
     static void TearDownTestSuite()
     {
