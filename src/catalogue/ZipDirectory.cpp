@@ -209,7 +209,8 @@ bool ZipDirectory::zip64RecordAt(uint64_t pos, uint64_t locatorPos) const
 // data allowance before it whose size field reaches the locator exactly. kNoRecord when none.
 uint64_t ZipDirectory::zip64RecordBefore(uint64_t locatorPos) const
 {
-    const size_t span = size_t(std::min<uint64_t>(locatorPos, Zip64EndRecord::kSize + Zip64EndRecord::kMaxExtra));
+    const size_t span
+        = size_t(std::min<uint64_t>(locatorPos, Zip64EndRecord::kSize + Zip64EndRecord::kMaxExtra));
     if (span < Zip64EndRecord::kSize)
         return kNoRecord;
     std::vector<uint8_t> buf(span);

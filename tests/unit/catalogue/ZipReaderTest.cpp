@@ -325,8 +325,7 @@ TEST_F(ZipReaderTools, OpensOddButValidArchivesAsOtherReadersDo)
             handMadeContents, 2 },
         { "Zip64 end record longer than its fixed fields behind a stub",
             stub + buildZip(handMade, { true, 0, 28 }), handMadeContents, 2 },
-        { "Zip64 records beside a plain end record behind a stub", stub + piped,
-            { { "-", mSmall } }, 1 },
+        { "Zip64 records beside a plain end record behind a stub", stub + piped, { { "-", mSmall } }, 1 },
         { "plain archive behind a stub", stub + plain, contents(), 4 },
     };
     for (const Case& c : cases) {
