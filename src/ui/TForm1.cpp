@@ -210,6 +210,11 @@ void TForm1::bindPopupMenus()
 {
     connect(pmnKanren, &QAction::triggered, this, on(this, &TForm1::pmnKanrenClick));
     connect(archiveNaturalOrderItem, &QAction::triggered, this, on(this, &TForm1::switchArchiveOrder));
+    // The archive order acts only on an archive's list: elsewhere the item is there, greyed.
+    for (QMenu* menu : { PopupMenu1, PopupMenu2 })
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            archiveNaturalOrderItem->setEnabled(duofolio::archiveOrderActs(st, ListBox1->count()));
+        });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
     connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));
