@@ -7,6 +7,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
 #include "ui/ImageListBox.h"
+#include "ui/StartupBoxes.h"
 #include "ui/StyleSheet.h"
 #include "ui/TrackBar.h"
 
@@ -242,7 +243,10 @@ void TForm1::showEvent(QShowEvent* event)
     if (mShown)
         return;
     mShown = true;
+    // The start-up's boxes wait until the window is on the screen, and come up over it.
+    auto* boxes = new duofolio::StartupBoxes(this);
     guardCall([this] { FormShow(); });
+    boxes->release();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
