@@ -10,6 +10,11 @@ duofolio_add_test(unit_catalogue_zip
 duofolio_add_test(unit_catalogue_unpack
     SOURCES ${_cat}/ArchiveUnpackerTest.cpp ${_cat}/HelperReportTest.cpp
     LIBS duofolio_core)
+# Each case runs the unpacking helper (and often unar or 7zz) and packs its archive with a real
+# tool: slow under the sanitizers on a loaded machine, hence the longer bounds.
 duofolio_add_test(unit_catalogue_readers
-    SOURCES ${_cat}/ArchiveReadersTest.cpp ${_cat}/UnpackSandboxTest.cpp
-    LIBS duofolio_core)
+    SOURCES ${_cat}/ArchiveReadersTest.cpp
+    LIBS duofolio_core TIMEOUT 900)
+duofolio_add_test(unit_catalogue_sandbox
+    SOURCES ${_cat}/UnpackSandboxTest.cpp
+    LIBS duofolio_core TIMEOUT 900)
