@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace duofolio {
 
@@ -47,13 +48,18 @@ void removeFlat(const QByteArray& path)
         removeTree(path);
         return;
     }
+    // Every name first, then the unlinks, as rm does: unlinking while the folder is read makes
+    // each read of a large folder start over its hash order.
+    std::vector<QByteArray> names;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        if (::unlinkat(fd, name, 0) != 0)
-            removeTree(path + '/' + name);
+        names.emplace_back(name);
     }
+    for (const QByteArray& name : names)
+        if (::unlinkat(fd, name.constData(), 0) != 0)
+            removeTree(path + '/' + name);
     ::closedir(dir);
     ::rmdir(path.constData());
 }
