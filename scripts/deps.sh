@@ -7,6 +7,8 @@ DUOFOLIO_BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
+    # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
+    unar 7zip bubblewrap
 )
 # What making the Debian package takes besides.
 DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)
