@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 DUOFOLIO_PACKAGES=(
-    cmake ninja-build g++ ccache
+    cmake ninja-build g++ ccache lld
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev pkgconf
     libgtest-dev libgmock-dev
