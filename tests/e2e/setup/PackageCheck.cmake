@@ -96,11 +96,11 @@ run(COMMAND appstreamcli validate --no-net "${root}/usr/share/metainfo/${id}.met
 # The packaged program is the one the other tests ran (the same build ID), stripped.
 run(COMMAND file -L "${PROGRAM}" OUTPUT built)
 run(COMMAND file -L "${root}/usr/lib/duofolio/duofolio" OUTPUT packaged)
-if(NOT built MATCHES "BuildID\\[[a-z0-9]+\\]=([0-9a-f]+)")
+if(NOT built MATCHES "BuildID\\[[A-Za-z0-9]+\\]=([0-9a-f]+)")
     message(FATAL_ERROR "the build's program has no build ID: ${built}")
 endif()
 set(id_built "${CMAKE_MATCH_1}")
-if(NOT packaged MATCHES "BuildID\\[[a-z0-9]+\\]=([0-9a-f]+)" OR NOT CMAKE_MATCH_1 STREQUAL id_built)
+if(NOT packaged MATCHES "BuildID\\[[A-Za-z0-9]+\\]=([0-9a-f]+)" OR NOT CMAKE_MATCH_1 STREQUAL id_built)
     message(FATAL_ERROR "the package holds another program than ${PROGRAM}:\n${built}${packaged}")
 endif()
 if(NOT packaged MATCHES ", stripped")
