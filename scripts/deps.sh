@@ -1,19 +1,31 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the project needs when missing.
 # shellcheck shell=bash
 
-DUOFOLIO_PACKAGES=(
-    cmake ninja-build g++ ccache
+# What building the viewer takes. The About window's guide lists these two groups, read from
+# here when the build is configured, so the guide and the scripts cannot tell different stories.
+DUOFOLIO_BUILD_PACKAGES=(
+    cmake ninja-build g++ ccache lld pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
-    libdeflate-dev libarchive-dev pkgconf
+    libdeflate-dev libarchive-dev
+    # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
+    unar 7zip bubblewrap
+)
+# What making the Debian package takes besides.
+DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)
+# What the tests and the package's checks take besides.
+DUOFOLIO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
+    # a real window manager for the end-to-end tests of the window's placement
+    openbox
     fonts-ipafont-gothic
     zip unzip p7zip-full libarchive-tools python3 desktop-file-utils
-    dpkg-dev file lintian appstream
-    # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), for the
-    # loader tests
-    golang-1.19-src
+    lintian appstream
+    # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), and Go's
+    # and Python's test archives, for the loader and archive tests
+    golang-1.19-src libpython3.11-testsuite
 )
+DUOFOLIO_PACKAGES=("${DUOFOLIO_BUILD_PACKAGES[@]}" "${DUOFOLIO_DEB_PACKAGES[@]}" "${DUOFOLIO_TEST_PACKAGES[@]}")
 
 duofolio_install_packages() {
     local missing=()
@@ -34,12 +46,25 @@ duofolio_install_packages() {
         apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds a build folder. Arguments: folder, then extra cmake options.
+# The options of build/, the folder ./run.sh and ./test.sh share: the viewer ./run.sh starts
+# is the one the tests ran and the Debian package holds.
+DUOFOLIO_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+# Configures (once) and builds a build folder.
+#   duofolio_build FOLDER [CMAKE OPTIONS...] [--target TARGET...]
+# Without --target, everything the folder holds (tests included) is built.
 duofolio_build() {
     local dir=$1
     shift
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != --target ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@"
+        cmake -S . -B "$dir" -G Ninja "${options[@]}"
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }

@@ -26,7 +26,7 @@ std::shared_ptr<PageSource> PageSource::open(const Place& place, const SourceHoo
     case kZipArchive:
         return std::make_shared<ZipSource>(place.path, place.tempFolder, hooks);
     case kPackedArchive:
-        return std::make_shared<UnpackedSource>(place.path, place.tempFolder, hooks);
+        return std::make_shared<UnpackedSource>(place.path, place.tempFolder, place.unpackLimits, hooks);
     default:
         return std::make_shared<FolderSource>(StartupRules::folderOf(place.path), place.masks);
     }

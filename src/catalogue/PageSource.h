@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/ArchiveUnpacker.h"
 #include "catalogue/PageFile.h"
 #include "display/FileStamp.h"
 
@@ -67,6 +68,7 @@ public:
         bool isFolder = false;
         QString masks; // the folder walk's wildcard masks
         QString tempFolder; // where copies of entries go
+        UnpackLimits unpackLimits; // what an archive unpacked when opened may cost
     };
     static std::shared_ptr<PageSource> open(const Place& place, const SourceHooks& hooks);
     // No book (kind None): its names are taken for files, as a folder's are.

@@ -24,9 +24,10 @@ QString messageOf(std::exception_ptr failure)
 
 } // namespace
 
-UnpackedSource::UnpackedSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks)
+UnpackedSource::UnpackedSource(
+    const QString& archive, const QString& tempFolder, const UnpackLimits& limits, const SourceHooks& hooks)
     : KeptSource(archive)
-    , mUnpacker(std::make_unique<ArchiveUnpacker>(archive, tempFolder))
+    , mUnpacker(std::make_unique<ArchiveUnpacker>(archive, tempFolder, limits))
     , mRunner(1, Runner::Normal) // the window waits for what it reads
 {
     mUnpacker->setEntryGate(hooks.unpackGate);

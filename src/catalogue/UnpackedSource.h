@@ -24,7 +24,8 @@ class UnpackedSource : public KeptSource {
     Q_OBJECT
 public:
     // Makes the private folder; throws Error when it cannot be made.
-    UnpackedSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks);
+    UnpackedSource(
+        const QString& archive, const QString& tempFolder, const UnpackLimits& limits, const SourceHooks& hooks);
     ~UnpackedSource() override; // stops the pass, waits for it, removes the private folder
 
     void list() override; // on a worker; listed() follows

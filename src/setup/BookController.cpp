@@ -296,9 +296,14 @@ void BookController::cut(int keep)
     mView.thumbnailsChanged();
 }
 
+bool BookController::naturalOrderActs() const
+{
+    return mPages.source().followsNaturalOrder() && mPages.count() > 0 && mPages.count() == mPages.listed().size();
+}
+
 void BookController::setNaturalOrder(bool natural)
 {
-    if (!mPages.source().followsNaturalOrder() || mPages.count() != mPages.listed().size())
+    if (!naturalOrderActs())
         return; // a folder list, or no archive list is shown: the next archive list follows
     mNatural = natural;
     const int shown = mPages.selected();

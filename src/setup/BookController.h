@@ -49,6 +49,10 @@ public:
     bool waitForPages(const std::vector<int>& indexes);
     // True while a wait is under way: a display asked for meanwhile is left to it.
     bool isWaiting() const;
+    // Whether the choice between the archive's order and natural order acts on the list shown:
+    // one that holds an archive's pages. Folder lists are always in natural order, and an
+    // empty list has nothing to order.
+    bool naturalOrderActs() const;
     // The list of an archive in natural order, or in the archive's own; the page shown stays.
     void setNaturalOrder(bool natural);
 

@@ -98,6 +98,8 @@ struct ViewerState {
     ModelList fileArray; // full paths of the folder listed, in walk order
     ModelList archiveItems; // image entries of the archive listed, in archive order
     bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
+    // The largest page of a RAR, 7z or tar archive that is unpacked; larger ones are refused.
+    qint64 archiveMaxEntryBytes = qint64(1) << 30;
     ModelField<int> gazoBan; // the first page of the shown spread
     ModelField<PageMode> pageMode;
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T

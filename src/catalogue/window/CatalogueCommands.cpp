@@ -14,6 +14,7 @@ void TForm1::openBook(const QString& path, bool folder)
     place.isFolder = folder;
     place.masks = st.maskList;
     place.tempFolder = st.places.tempFolder(st.appDir);
+    place.unpackLimits.maxEntryBytes = st.archiveMaxEntryBytes;
     book->open(place, st.archiveNaturalOrder);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About window and the busy notice, and the texts of all three windows.
 #include "SetupFixture.h"
+#include "catalogue/UnpackSandbox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -37,9 +39,15 @@ TEST(AboutWindow, ShowsTheVersionLineAboveTheGuideOnce)
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[0].toStdString(), "Duofolio V3.7");
     EXPECT_EQ(lines[1].toStdString(), "");
+    // Then how archives are opened on this machine, once.
+    const QString sandbox = duofolio::UnpackSandbox::describe(
+        duofolio::UnpackSandbox::probe(duofolio::UnpackSandbox::helperBesideProgram()));
+    EXPECT_EQ(lines[2], sandbox);
+    EXPECT_EQ(lines[3].toStdString(), "");
+    EXPECT_EQ(lines.count(sandbox), 1);
     EXPECT_EQ(lines.count("Duofolio V3.7"), 1);
     EXPECT_GE(lines.size(), 130);
-    EXPECT_LE(lines.size(), 180);
+    EXPECT_LE(lines.size(), 210);
 }
 
 TEST(AboutWindow, GuideHasItsSectionsInOrderAndNamesTheGuard)
@@ -185,4 +193,32 @@ TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWhole)
     busy.hide();
     about.hide();
     Form3 = nullptr;
+}
+
+TEST(AboutWindow, GuideNamesThePackagesTheScriptsInstallAndTellsWhatTheWindowShows)
+{
+    const QString guide = TForm3::userGuide();
+    // The packages as scripts/deps.sh installs them for building and for the Debian package.
+    QProcess bash;
+    bash.setWorkingDirectory(qEnvironmentVariable("DUOFOLIO_SOURCE_DIR"));
+    bash.start("bash",
+        { "-c",
+            ". scripts/deps.sh && echo \"${DUOFOLIO_BUILD_PACKAGES[*]}\" && echo "
+            "\"${DUOFOLIO_DEB_PACKAGES[*]}\"" });
+    ASSERT_TRUE(bash.waitForFinished(10000) && bash.exitCode() == 0);
+    const QStringList groups = QString::fromUtf8(bash.readAllStandardOutput()).trimmed().split('\n');
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_TRUE(guide.contains("必要なパッケージ(scripts/deps.sh が入れるもの): " + groups[0] + "\n"))
+        << groups[0].toStdString();
+    EXPECT_TRUE(guide.contains("(Debian パッケージを作るときは " + groups[1] + " も)"))
+        << groups[1].toStdString();
+    for (const char* needed :
+        { "libpng-dev", "libjpeg62-turbo-dev", "pkgconf", "libdeflate-dev", "libarchive-dev" })
+        EXPECT_TRUE(groups[0].split(' ').contains(needed)) << needed;
+
+    // What the window shows and does today.
+    EXPECT_FALSE(guide.contains("読み込み中は画面が反応しません"));
+    EXPECT_TRUE(guide.contains("「確認中 n/m」\n  (m 個のうち n 個を確認済み)"));
+    EXPECT_TRUE(guide.contains("「展開中 n/m」(m 枚のうち n 枚を取り出し済み)"));
+    EXPECT_TRUE(guide.contains("[S]{S}  表示中の画像を名前を付けて保存(JPEG・PNG・BMP"));
 }
