@@ -110,6 +110,10 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
         && !waitModally(*book, [&] { return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded(); }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
+    // The work may have gone past the first spread before the wait looked: the progress shown
+    // is where it stands now, not where it stood at the start.
+    if (!book->hasEnded())
+        mView.showProgress(book->progressText());
     if (!firstSpreadIsSound(*book)) {
         // Stopped short before the first spread: the list stops there, as a failed open leaves
         // it, and the open fails with the work's error.
