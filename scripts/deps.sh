@@ -5,6 +5,7 @@ DUOFOLIO_PACKAGES=(
     cmake ninja-build g++ ccache
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev pkgconf
+    libavif-dev libjxl-dev libheif-dev libwebp-dev
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-ipafont-gothic
@@ -13,6 +14,9 @@ DUOFOLIO_PACKAGES=(
     # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), for the
     # loader tests
     golang-1.19-src
+    # The AVIF, JPEG XL, WebP and HEIF tools that write the loader tests' files and decode
+    # them for reference
+    libavif-bin libjxl-tools webp libheif-examples
 )
 
 duofolio_install_packages() {
