@@ -111,6 +111,23 @@ void premultipliedFromRgba(const uchar* rgba, QRgb* out, int count)
     }
 }
 
+namespace {
+
+// The boxes that stand at the top level of AVIF, HEIF and JPEG XL files: a box past the end
+// says the file was cut only when the walk has not strayed into the middle of a box whose size
+// was wrong (and so met a "box" of no such type).
+bool isTopLevelBox(QByteArrayView type)
+{
+    for (const char* known : { "ftyp", "meta", "mdat", "moov", "free", "skip", "uuid", "wide", "idat", "JXL ",
+             "jxlc", "jxlp", "jxll", "jxli", "jbrd", "Exif", "xml ", "brob" }) {
+        if (type == QByteArrayView(known, 4))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool boxesRunPastEnd(QByteArrayView bytes)
 {
     qsizetype at = 0;
@@ -118,6 +135,8 @@ bool boxesRunPastEnd(QByteArrayView bytes)
         if (bytes.size() - at < 8)
             return true; // a box header cut in two
         const auto* p = reinterpret_cast<const uchar*>(bytes.data() + at);
+        if (!isTopLevelBox(bytes.sliced(at + 4, 4)))
+            return false; // damaged, not cut: the library says how
         quint64 size = qFromBigEndian<quint32>(p);
         qsizetype header = 8;
         if (size == 1) {

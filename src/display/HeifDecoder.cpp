@@ -156,7 +156,9 @@ QImage decodeHeifThumbnail(QByteArrayView bytes, const FitRule& fit)
         }
         if (!best)
             return {};
-        return decodeHandle(best.get(), bytes, fit, DecodeControl {});
+        // At the size the picture itself would be fitted to.
+        return decodeHandle(best.get(), bytes, [target](QSize thumb) { return target.boundedTo(thumb); },
+            DecodeControl {});
     } catch (const DecodeFailure&) {
         return {}; // a damaged thumbnail: the picture itself is decoded instead
     }

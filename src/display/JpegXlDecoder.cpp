@@ -36,10 +36,10 @@ bool feedMore(Job& job)
     const qsizetype unused = qsizetype(JxlDecoderReleaseInput(job.decoder.get()));
     const qsizetype from = job.fed - unused;
     job.fed = std::min(job.bytes.size(), job.fed + kChunk);
+    // The input is never closed: libjxl then asks for more where the data ends early (closed, it
+    // would call that an error), and a file cut short is told from a damaged one.
     JxlDecoderSetInput(job.decoder.get(), reinterpret_cast<const uint8_t*>(job.bytes.data() + from),
         size_t(job.fed - from));
-    if (job.fed == job.bytes.size())
-        JxlDecoderCloseInput(job.decoder.get());
     return true;
 }
 
@@ -194,7 +194,9 @@ QImage decodeJpegXl(QByteArrayView bytes, const FitRule& fit, const DecodeContro
     }
 }
 
-QImage decodeJpegXlPreview(QByteArrayView bytes, const FitRule& fit)
+namespace {
+
+QImage previewOf(QByteArrayView bytes, const FitRule& fit)
 {
     Job job;
     start(job, bytes, JXL_DEC_BASIC_INFO | JXL_DEC_PREVIEW_IMAGE | JXL_DEC_FRAME, 1);
@@ -245,11 +247,22 @@ QImage decodeJpegXlPreview(QByteArrayView bytes, const FitRule& fit)
         case JXL_DEC_SUCCESS:
             if (!previewDone)
                 return {};
-            return fitted(rgba.get(), preview, fit(preview).boundedTo(preview).expandedTo(QSize(1, 1)),
-                job.info.alpha_premultiplied);
+            // At the size the picture itself would be fitted to.
+            return fitted(rgba.get(), preview, target.boundedTo(preview), job.info.alpha_premultiplied);
         default:
             break;
         }
+    }
+}
+
+} // namespace
+
+QImage decodeJpegXlPreview(QByteArrayView bytes, const FitRule& fit)
+{
+    try {
+        return previewOf(bytes, fit);
+    } catch (const DecodeFailure&) {
+        return {}; // the picture itself says what is wrong
     }
 }
 

@@ -14,9 +14,9 @@ namespace duofolio {
 // decodePicture. Throws DecodeFailure or DecodeAbandoned.
 QImage decodeJpegXl(QByteArrayView bytes, const FitRule& fit, const DecodeControl& control);
 
-// The file's preview frame, fitted, when it has one at least as large as the picture's fitted
-// size; null otherwise. The frames after it are passed over to the end of the file, so a file
-// cut short fails. Throws DecodeFailure.
+// The file's preview frame at the picture's fitted size, when it has one at least that large;
+// null otherwise, and null when the file is cut short or damaged (its frames are passed over to
+// the end of the file, so that the picture itself then says what is wrong). Throws nothing.
 QImage decodeJpegXlPreview(QByteArrayView bytes, const FitRule& fit);
 
 } // namespace duofolio

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 
 namespace duofolio {
 namespace {
@@ -17,11 +18,10 @@ PictureFormat formatOfBrands(QByteArrayView bytes)
 {
     if (bytes.size() < 16 || bytes.sliced(4, 4) != QByteArrayView("ftyp"))
         return PictureFormat::Other;
-    const quint32 boxSize = qFromBigEndian<quint32>(bytes.data());
-    if (boxSize < 16 || boxSize > quint32(bytes.size()))
-        return PictureFormat::Other;
+    // The brands there are, in a file cut inside its ftyp box too.
+    const qsizetype boxSize = std::min<qsizetype>(qFromBigEndian<quint32>(bytes.data()), bytes.size());
     bool heif = false;
-    for (qsizetype at = 8; at + 4 <= qsizetype(boxSize); at += 4) {
+    for (qsizetype at = 8; at + 4 <= boxSize; at += 4) {
         if (at == 12)
             continue; // the minor version
         const QByteArrayView brand = bytes.sliced(at, 4);

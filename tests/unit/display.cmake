@@ -19,5 +19,7 @@ duofolio_add_test(unit_display_pages
 duofolio_add_test(unit_display_formats
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/FormatFiles.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/FormatLibrariesTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/FormatDamageTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/FormatFeaturesTest.cpp
     LIBS duofolio_core ZLIB::ZLIB
     TIMEOUT 900)
