@@ -8,7 +8,9 @@
 # output they have (avifdec and heif-convert YUV as .y4m, djxl .ppm, dwebp nothing) into a
 # memory-backed folder; ours converts to RGB and keeps it in memory. avifdec, djxl and ours use
 # one thread (what a page gets beside the read-ahead on this machine); heif-convert and dwebp
-# choose their own.
+# choose their own. Each side's start-up (the same process on a file that does not exist: the
+# loading of its libraries, Qt's for ours) is measured alike, and the table gives both the whole
+# time and the time past start-up.
 #
 #   bench/formats/run.sh [runs] [sizes]
 #
@@ -61,6 +63,22 @@ median() {
     sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
 }
 
+# Start-up only: the decoder on a file that does not exist.
+floor() {
+    local mine=() theirs=() t0 t1 t2
+    for ((i = 0; i < runs; i++)); do
+        t0=$(ms_now); "$ours" "$out/none.$1" >/dev/null 2>&1 || true; t1=$(ms_now)
+        reference "$out/none.$1" >/dev/null 2>&1 || true; t2=$(ms_now)
+        mine+=($(((t1 - t0) / 1000))) theirs+=($(((t2 - t1) / 1000)))
+    done
+    echo "$(printf '%s\n' "${mine[@]}" | median) $(printf '%s\n' "${theirs[@]}" | median)"
+}
+
+declare -A floorOurs floorTheirs
+for format in avif jxl heic webp; do
+    read -r floorOurs[$format] floorTheirs[$format] < <(floor "$format")
+done
+
 rows=()
 for size in $sizes; do
     make_pages "$size"
@@ -76,10 +94,15 @@ for size in $sizes; do
         done
         a=$(printf '%s\n' "${mine[@]}" | median)
         b=$(printf '%s\n' "${theirs[@]}" | median)
-        rows+=("$(printf '%-10s %-5s %9s %9.1f %9.1f %7.2f' "$size" "$format" "$(du -k "$file" | cut -f1)K" "$(awk -v v="$a" 'BEGIN { print v / 1000 }')" "$(awk -v v="$b" 'BEGIN { print v / 1000 }')" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")")
+        rows+=("$(awk -v size="$size" -v format="$format" -v kb="$(du -k "$file" | cut -f1)K" -v a="$a" -v b="$b" \
+            -v fa="${floorOurs[$format]}" -v fb="${floorTheirs[$format]}" 'BEGIN {
+                na = a - fa; nb = b - fb
+                printf "%-10s %-5s %7s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f", size, format, kb, a / 1000, b / 1000, a / b, na / 1000, nb / 1000, (nb > 0 ? na / nb : 0)
+            }')")
     done
 done
 echo
 echo "decode of one page, whole process, median of $runs (alternating); $(nproc) cores"
-printf '%-10s %-5s %9s %9s %9s %7s\n' "page" "type" "file" "ours ms" "ref ms" "ratio"
+echo "start-up alone (ours / reference, ms): $(for f in avif jxl heic webp; do printf '%s %.0f/%.0f  ' "$f" "$(awk -v v="${floorOurs[$f]}" 'BEGIN { print v / 1000 }')" "$(awk -v v="${floorTheirs[$f]}" 'BEGIN { print v / 1000 }')"; done)"
+printf '%-10s %-5s %7s %8s %8s %6s %8s %8s %6s\n' "page" "type" "file" "ours" "ref" "ratio" "ours-su" "ref-su" "ratio"
 printf '%s\n' "${rows[@]}"

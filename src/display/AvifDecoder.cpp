@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kFormat = "AVIF";
 // Rows converted from YUV at a time when the picture is reduced.
-constexpr int kBand = 64;
+constexpr int kBand = 256;
 // Rows above and below a band that its conversion sees (even, for 4:2:0).
 constexpr int kMargin = 4;
 
@@ -75,11 +75,38 @@ qint64 memoryNeeded(const avifImage& image, bool alphaPresent, QSize target)
     return 2 * sample * (pixels + chroma + alpha) + qint64(target.width()) * target.height() * 4;
 }
 
+// 8-bit premultiplied ARGB in the byte order of a QRgb, for the image's size.
+avifRGBImage rgbFor(const avifImage& image)
+{
+    avifRGBImage rgb;
+    avifRGBImageSetDefaults(&rgb, &image);
+    rgb.depth = 8;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    rgb.format = AVIF_RGB_FORMAT_BGRA;
+#else
+    rgb.format = AVIF_RGB_FORMAT_ARGB;
+#endif
+    rgb.alphaPremultiplied = AVIF_TRUE;
+    return rgb;
+}
+
 // Converts the decoded YUV into the sink a band of rows at a time. Each band is converted with
 // a margin of chroma rows above and below, so that libavif's chroma upsampling sees the same
 // neighbours as in a conversion of the whole picture, and only the band's own rows are kept.
 void convertInto(const avifImage& image, RowSink& sink, const DecodeControl& control)
 {
+    if (sink.keepsSize()) {
+        // At its own size: converted whole, straight into the picture.
+        avifRGBImage rgb = rgbFor(image);
+        qsizetype stride = 0;
+        rgb.pixels = sink.next(int(image.height), &stride);
+        rgb.rowBytes = uint32_t(stride);
+        const avifResult result = avifImageYUVToRGB(&image, &rgb);
+        if (result != AVIF_RESULT_OK)
+            throw DecodeFailure { damagedCause(kFormat, QString::fromUtf8(avifResultToString(result))) };
+        sink.done();
+        return;
+    }
     const int height = int(image.height);
     const int width = int(image.width);
     std::vector<QRgb> scratch;
@@ -97,15 +124,7 @@ void convertInto(const avifImage& image, RowSink& sink, const DecodeControl& con
         if (avifImageSetViewRect(view, &image, &rect) != AVIF_RESULT_OK)
             throw DecodeFailure { damagedCause(kFormat, QStringLiteral("view rect")) };
         scratch.resize(size_t(width) * size_t(bottom - top));
-        avifRGBImage rgb;
-        avifRGBImageSetDefaults(&rgb, view);
-        rgb.depth = 8;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        rgb.format = AVIF_RGB_FORMAT_BGRA;
-#else
-        rgb.format = AVIF_RGB_FORMAT_ARGB;
-#endif
-        rgb.alphaPremultiplied = AVIF_TRUE;
+        avifRGBImage rgb = rgbFor(*view);
         rgb.pixels = reinterpret_cast<uint8_t*>(scratch.data());
         rgb.rowBytes = uint32_t(width) * 4;
         const avifResult result = avifImageYUVToRGB(view, &rgb);
@@ -141,12 +160,12 @@ QImage decodeAvif(QByteArrayView bytes, const FitRule& fit, const DecodeControl&
     const int rotation = rotationOf(header);
     const int mirror = mirrorOf(header);
     const QSize stored(int(header.width), int(header.height));
+    if (stored.isEmpty())
+        throw DecodeFailure { damagedCause(kFormat, QStringLiteral("empty picture")) };
     // Both turns together stand the picture up; fit sees the upright size.
     const QSize upright = ExifOrientation::uprightSize(stored, rotation);
     const QSize fitted = fit(upright).boundedTo(upright);
     const QSize target = ExifOrientation::uprightSize(fitted, rotation).boundedTo(stored);
-    if (stored.isEmpty())
-        throw DecodeFailure { damagedCause(kFormat, QStringLiteral("empty picture")) };
     if (memoryNeeded(header, decoder->alphaPresent, target) > kDecodeMemoryLimit)
         throw DecodeFailure { tooLargeCause(upright) };
 

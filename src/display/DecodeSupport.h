@@ -38,6 +38,8 @@ public:
     RowSink(QSize source, QSize target);
     // False when the picture could not be allocated.
     bool isValid() const;
+    // True when the rows go straight into the picture, at their own size.
+    bool keepsSize() const { return !mScaler; }
     // Room for the next `count` rows, each source.width() pixels, `*stride` bytes apart.
     uchar* next(int count, qsizetype* stride);
     // The rows handed out by next() are written.

@@ -16,9 +16,12 @@ namespace {
 constexpr const char* kFormat = "JPEG XL";
 // The data goes to libjxl this much at a time, so that a decode no longer wanted stops between.
 constexpr qsizetype kChunk = qsizetype(1) << 20;
-// What libjxl keeps beside the picture it hands over, per pixel: the frame in floating point
-// while it is rendered (three colours and alpha), measured with a margin.
-constexpr qint64 kLibraryBytesPerPixel = 16;
+// What libjxl keeps beside the picture it hands over, per pixel, while it renders: measured
+// about 3.5 bytes for a lossy 7680 x 4320 page (XYB in floating point, a group at a time),
+// taken at 8; a picture in its own colours (lossless) keeps its channels whole as 32-bit
+// integers, alpha too.
+constexpr qint64 kLossyBytesPerPixel = 8;
+constexpr qint64 kLosslessBytesPerPixel = 16;
 
 struct Job {
     std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> decoder { JxlDecoderCreate(nullptr), JxlDecoderDestroy };
@@ -160,7 +163,8 @@ QImage decodeJpegXl(QByteArrayView bytes, const FitRule& fit, const DecodeContro
                 fail(job, "empty picture");
             target = fit(size).boundedTo(size).expandedTo(QSize(1, 1));
             const qint64 pixels = qint64(size.width()) * size.height();
-            if (pixels * (4 + kLibraryBytesPerPixel) + qint64(target.width()) * target.height() * 4
+            const qint64 library = job.info.uses_original_profile ? kLosslessBytesPerPixel : kLossyBytesPerPixel;
+            if (pixels * (4 + library) + qint64(target.width()) * target.height() * 4
                 > kDecodeMemoryLimit)
                 throw DecodeFailure { tooLargeCause(size) };
             break;
