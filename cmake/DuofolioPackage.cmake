@@ -7,15 +7,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME duofolio)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${DUOFOLIO_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-page spread image viewer for folders and ZIP archives")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-page spread image viewer for folders and archives")
 set(CPACK_PACKAGE_DESCRIPTION
     "Duofolio shows the selected image and the next one side by side as one
 picture, the way a printed book, a scanned comic or manga is read:
 right-opening, left-opening or one page at a time. It opens an image file
-with every image of its folder tree, a folder, or a ZIP archive without
-unpacking it. Pages turn by keys, the mouse wheel, a slider, thumbnails or
-a slideshow; the spread can be zoomed, saved, copied or set as the
-wallpaper. The user interface is in Japanese.")
+with every image of its folder tree, a folder, a ZIP or CBZ archive without
+unpacking it, or a RAR, CBR, 7z, CB7, tar or CBT archive, unpacked once when
+opened. Pages turn by keys, the mouse wheel, a slider, thumbnails or a
+slideshow; the spread can be zoomed, saved, copied or set as the wallpaper.
+The user interface is in Japanese.")
 # Installed with the final paths (the desktop entry and the link name /usr/lib/duofolio/duofolio),
 # into a staging folder through DESTDIR.
 set(CPACK_SET_DESTDIR ON)

@@ -1,23 +1,33 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the project needs when missing.
 # shellcheck shell=bash
 
-DUOFOLIO_PACKAGES=(
-    cmake ninja-build g++ ccache
+# What building the viewer takes. The About window's guide lists these two groups, read from
+# here when the build is configured, so the guide and the scripts cannot tell different stories.
+DUOFOLIO_BUILD_PACKAGES=(
+    cmake ninja-build g++ ccache pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
-    libdeflate-dev libarchive-dev pkgconf
+    libdeflate-dev libarchive-dev
     libavif-dev libjxl-dev libheif-dev libwebp-dev
+)
+# What making the Debian package takes besides.
+DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)
+# What the tests and the package's checks take besides.
+DUOFOLIO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     xvfb xauth xdotool x11-utils xdg-utils imagemagick
+    # a real window manager for the end-to-end tests of the window's placement
+    openbox
     fonts-ipafont-gothic
     zip unzip p7zip-full libarchive-tools python3 desktop-file-utils
-    dpkg-dev file lintian appstream
-    # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), for the
-    # loader tests
-    golang-1.19-src
+    lintian appstream
+    # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), and Go's
+    # and Python's test archives, for the loader and archive tests
+    golang-1.19-src libpython3.11-testsuite
     # The AVIF, JPEG XL, WebP and HEIF tools that write the loader tests' files and decode
     # them for reference
     libavif-bin libjxl-tools webp libheif-examples
 )
+DUOFOLIO_PACKAGES=("${DUOFOLIO_BUILD_PACKAGES[@]}" "${DUOFOLIO_DEB_PACKAGES[@]}" "${DUOFOLIO_TEST_PACKAGES[@]}")
 
 duofolio_install_packages() {
     local missing=()

@@ -58,11 +58,13 @@ QStringList userArguments(int argc, char** argv)
     return args;
 }
 
-const char kUsage[] = "Usage: duofolio [FILE | FOLDER | ZIP]\n"
+const char kUsage[] = "Usage: duofolio [FILE | FOLDER | ARCHIVE]\n"
                       "Shows two pages side by side as one picture, the way a book is read.\n"
                       "An image file opens with every image of its folder and sub-folders; a folder\n"
-                      "or a ZIP archive opens with every image in it. Without an argument the path\n"
-                      "shown last is opened again.\n"
+                      "opens with every image in it; an archive opens with the images it holds:\n"
+                      "ZIP and CBZ (.zip .cbz), read without unpacking them, RAR and CBR (.rar .cbr),\n"
+                      "7z and CB7 (.7z .cb7), tar and CBT (.tar .cbt), unpacked once when opened.\n"
+                      "Without an argument the path shown last is opened again.\n"
                       "\n"
                       "  --help      show this text and exit\n"
                       "  --version   show the version and exit\n"
@@ -111,7 +113,7 @@ int runApplication(int argc, char** argv)
     const QStringList args = userArguments(argc, argv);
     switch (StartupRules::infoRequest(args, QDir::currentPath())) {
     case StartupRules::InfoRequest::Help:
-        std::fputs(kUsage, stdout);
+        std::fputs(QCoreApplication::translate("duofolio", kUsage).toLocal8Bit().constData(), stdout);
         return 0;
     case StartupRules::InfoRequest::Version:
         std::fputs("duofolio " DUOFOLIO_VERSION "\n", stdout);

@@ -29,8 +29,13 @@ struct Zip64Locator {
 };
 struct Zip64EndRecord {
     static constexpr uint32_t kSignature = 0x06064b50;
-    static constexpr size_t kSize = 56;
+    static constexpr size_t kSize = 56; // the fixed fields; data of the writer's may follow
+    static constexpr size_t kRecordSize = 4; // the record's length from kSizeCountedFrom on
+    static constexpr size_t kSizeCountedFrom = 12;
     static constexpr size_t kTotalEntries = 32, kDirectorySize = 40, kDirectoryOffset = 48;
+    // How much writer's data is looked through for a record whose place is not where the
+    // locator says: far more than any writer puts there.
+    static constexpr size_t kMaxExtra = 64 * 1024;
 };
 struct CentralHeader {
     static constexpr uint32_t kSignature = 0x02014b50;
@@ -105,9 +110,7 @@ ZipDirectory::ZipDirectory(const ZipReader& reader)
     uint8_t end[EndRecord::kSize];
     const uint64_t endPos = findEndRecord(end);
     readEndRecord(end, endPos);
-    // Zip64 records are looked for only where the end record says its own fields overflowed:
-    // a plain archive's directory may well end in bytes that look like a locator.
-    const bool zip64 = endRecordOverflowed(end) && readZip64Records(endPos);
+    const bool zip64 = readZip64Records(endPos, endRecordOverflowed(end));
     if (mOffset > mRecordsStart)
         throw brokenDirectory();
     if (!zip64)
@@ -152,11 +155,15 @@ bool ZipDirectory::endRecordOverflowed(const uint8_t* record)
         || le32(record + EndRecord::kDirectoryOffset) == kOverflow32;
 }
 
-// The Zip64 end record is found through the locator just before the end record. With data in
-// front of the archive it is not where the locator says; it then stands just before the
-// locator, and its distance from the stated place is the shift of every offset. Returns
-// whether there were Zip64 records.
-bool ZipDirectory::readZip64Records(uint64_t endPos)
+// The Zip64 end record is found through the locator just before the end record: where the
+// locator says, or, with data in front of the archive, as the record that ends right at the
+// locator, whose size field says where it starts (its fixed fields may be followed by data of
+// the writer's, so its length varies); its distance from the stated place is then the shift of
+// every offset. A writer may add Zip64 records to an end record whose fields did not overflow
+// (zip does, reading from a pipe): they are used wherever they are found. Only when the end
+// record's own fields overflowed is a locator without its record an error. Returns whether
+// there were Zip64 records.
+bool ZipDirectory::readZip64Records(uint64_t endPos, bool required)
 {
     if (endPos < Zip64Locator::kSize)
         return false;
@@ -165,21 +172,19 @@ bool ZipDirectory::readZip64Records(uint64_t endPos)
     mReader.readAt(locatorPos, locator, Zip64Locator::kSize);
     if (le32(locator) != Zip64Locator::kSignature)
         return false;
-    uint8_t record[Zip64EndRecord::kSize];
-    auto recordAt = [&](uint64_t pos) {
-        if (pos > locatorPos || locatorPos - pos < Zip64EndRecord::kSize)
-            return false;
-        mReader.readAt(pos, record, Zip64EndRecord::kSize);
-        return le32(record) == Zip64EndRecord::kSignature;
-    };
     const uint64_t stated = le64(locator + Zip64Locator::kRecordOffset);
     uint64_t recordPos = stated;
-    if (!recordAt(stated)) {
-        recordPos = locatorPos >= Zip64EndRecord::kSize ? locatorPos - Zip64EndRecord::kSize : 0;
-        if (recordPos <= stated || !recordAt(recordPos))
-            throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+    if (!zip64RecordAt(stated, locatorPos)) {
+        recordPos = zip64RecordBefore(locatorPos);
+        if (recordPos == kNoRecord || recordPos <= stated) {
+            if (required)
+                throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+            return false; // a plain archive whose last bytes only look like a locator
+        }
         mShift = recordPos - stated;
     }
+    uint8_t record[Zip64EndRecord::kSize];
+    mReader.readAt(recordPos, record, Zip64EndRecord::kSize);
     mTotal = le64(record + Zip64EndRecord::kTotalEntries);
     mSize = le64(record + Zip64EndRecord::kDirectorySize);
     const uint64_t offset = le64(record + Zip64EndRecord::kDirectoryOffset);
@@ -188,6 +193,38 @@ bool ZipDirectory::readZip64Records(uint64_t endPos)
     mOffset = offset + mShift;
     mRecordsStart = recordPos;
     return true;
+}
+
+// A Zip64 end record's signature at pos, with room for its fixed fields before the locator.
+bool ZipDirectory::zip64RecordAt(uint64_t pos, uint64_t locatorPos) const
+{
+    if (pos > locatorPos || locatorPos - pos < Zip64EndRecord::kSize)
+        return false;
+    uint8_t signature[4];
+    mReader.readAt(pos, signature, 4);
+    return le32(signature) == Zip64EndRecord::kSignature;
+}
+
+// The Zip64 end record that ends right at the locator: the last signature within the writer's
+// data allowance before it whose size field reaches the locator exactly. kNoRecord when none.
+uint64_t ZipDirectory::zip64RecordBefore(uint64_t locatorPos) const
+{
+    const size_t span
+        = size_t(std::min<uint64_t>(locatorPos, Zip64EndRecord::kSize + Zip64EndRecord::kMaxExtra));
+    if (span < Zip64EndRecord::kSize)
+        return kNoRecord;
+    std::vector<uint8_t> buf(span);
+    const uint64_t start = locatorPos - span;
+    mReader.readAt(start, buf.data(), span);
+    for (size_t i = span - Zip64EndRecord::kSize + 1; i-- > 0;) {
+        if (le32(&buf[i]) != Zip64EndRecord::kSignature)
+            continue;
+        const uint64_t length = le64(&buf[i + Zip64EndRecord::kRecordSize]);
+        if (length >= Zip64EndRecord::kSize - Zip64EndRecord::kSizeCountedFrom
+            && length == span - i - Zip64EndRecord::kSizeCountedFrom)
+            return start + i;
+    }
+    return kNoRecord;
 }
 
 // Data prepended to a plain archive (a self-extractor stub) shifts every offset: when no

@@ -13,9 +13,9 @@ class ZipNameDecoder;
 class ZipReader;
 
 // The central directory of the archive a ZipReader has open: where it lies and how many
-// entries it holds, as the end record says (or the Zip64 records, where the end record's own
-// fields overflowed), with the shift of every offset when data stands in front of the archive;
-// and its headers, read one at a time. The size the records state is only a hint for the
+// entries it holds, as the end record says (or the Zip64 records, where there are some), with
+// the shift of every offset when data stands in front of the archive; and its headers, read
+// one at a time. The size the records state is only a hint for the
 // reads, since some writers state it too small; nothing at or past the end records is read.
 // Every failure throws Error with the reason.
 class ZipDirectory {
@@ -44,7 +44,10 @@ private:
     uint64_t findEndRecord(uint8_t* record) const;
     void readEndRecord(const uint8_t* record, uint64_t endPos);
     static bool endRecordOverflowed(const uint8_t* record);
-    bool readZip64Records(uint64_t endPos);
+    bool readZip64Records(uint64_t endPos, bool required);
+    bool zip64RecordAt(uint64_t pos, uint64_t locatorPos) const;
+    static constexpr uint64_t kNoRecord = UINT64_MAX;
+    uint64_t zip64RecordBefore(uint64_t locatorPos) const;
     void findStubShift(uint64_t endPos);
     const uint8_t* view(uint64_t pos, size_t length);
 

@@ -14,13 +14,25 @@
 namespace duofolio {
 namespace {
 
+// The window a box belongs to, so that it comes up over it: the active one, or, before the
+// window system has activated any (at start), the first one shown.
+QWidget* boxOwner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
+}
+
 class QtDialogService : public DialogService {
 public:
     int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
     {
         QMessageBox box(kind == Error ? QMessageBox::Critical : QMessageBox::Question,
             kind == Error ? QStringLiteral("エラー") : QStringLiteral("確認"), text,
-            QMessageBox::StandardButtons(buttons), QApplication::activeWindow());
+            QMessageBox::StandardButtons(buttons), boxOwner());
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
         return box.exec();
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "setup/FormPlacement.h"
 
+#include <algorithm>
+
 namespace duofolio {
 
 QPoint clampFormPos(const QList<QRect>& workAreas, const QRect& window)
@@ -21,7 +23,26 @@ QPoint clampFormPos(const QList<QRect>& workAreas, const QRect& window)
         pos.setX(50);
     if (window.y() + window.height() > height)
         pos.setY(50);
-    return pos;
+    return ontoNearestDisplay(workAreas, pos);
+}
+
+QPoint ontoNearestDisplay(const QList<QRect>& workAreas, QPoint topLeft)
+{
+    const QRect* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (const QRect& area : workAreas) {
+        const qint64 dx = std::max({ area.left() - topLeft.x(), 0, topLeft.x() - area.right() });
+        const qint64 dy = std::max({ area.top() - topLeft.y(), 0, topLeft.y() - area.bottom() });
+        const qint64 distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = &area;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest || nearestDistance == 0)
+        return topLeft;
+    return { std::clamp(topLeft.x(), nearest->left(), nearest->right()),
+        std::clamp(topLeft.y(), nearest->top(), nearest->bottom()) };
 }
 
 } // namespace duofolio

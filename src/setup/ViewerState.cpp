@@ -22,4 +22,11 @@ QString buildOpenFilter(const QStringList& exts, const QStringList& archiveExts)
     return filter;
 }
 
+bool archiveOrderActs(const ViewerState& st, int listed)
+{
+    const bool archive = st.filOrZip == kZipArchive || st.filOrZip == kPackedArchive;
+    // archiveItems is the last archive's list: the list shown is it only when their sizes agree.
+    return archive && listed > 0 && listed == st.archiveItems.size();
+}
+
 } // namespace duofolio

@@ -30,6 +30,12 @@ QString buildMaskList(const QStringList& exts = gazoExts);
 QString buildOpenFilter(
     const QStringList& exts = gazoExts, const QStringList& archiveExts = zipArchiveExts + packedArchiveExts);
 
+struct ViewerState;
+// Whether the choice between archive order and natural order acts on the list shown: a list of
+// `listed` entries that holds an archive's pages (a ZIP or an unpacked archive). Folder lists
+// are always in natural order, and an empty list has nothing to order.
+bool archiveOrderActs(const ViewerState& st, int listed);
+
 // The viewer's whole working state. It is read and written by the main window's handlers on
 // the UI thread only. Members hold their zero values until start-up sets the start values.
 struct ViewerState {

@@ -7,6 +7,7 @@
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
 #include "ui/ImageListBox.h"
+#include "ui/StartupBoxes.h"
 #include "ui/StyleSheet.h"
 #include "ui/TrackBar.h"
 
@@ -210,6 +211,11 @@ void TForm1::bindPopupMenus()
 {
     connect(pmnKanren, &QAction::triggered, this, on(this, &TForm1::pmnKanrenClick));
     connect(archiveNaturalOrderItem, &QAction::triggered, this, on(this, &TForm1::switchArchiveOrder));
+    // The archive order acts only on an archive's list: elsewhere the item is there, greyed.
+    for (QMenu* menu : { PopupMenu1, PopupMenu2 })
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            archiveNaturalOrderItem->setEnabled(duofolio::archiveOrderActs(st, ListBox1->count()));
+        });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
     connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));
@@ -237,7 +243,10 @@ void TForm1::showEvent(QShowEvent* event)
     if (mShown)
         return;
     mShown = true;
+    // The start-up's boxes wait until the window is on the screen, and come up over it.
+    auto* boxes = new duofolio::StartupBoxes(this);
     guardCall([this] { FormShow(); });
+    boxes->release();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

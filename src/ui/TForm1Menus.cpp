@@ -57,8 +57,10 @@ void TForm1::buildActionsAndMenus()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     pmnKanren = item(PopupMenu1, "pmnKanren", "選択ファイルを関連付けで開く");
-    archiveNaturalOrderItem = item(PopupMenu1, "archiveNaturalOrderItem", "アーカイブ内を番号順に並べる");
+    // In both menus: beside the list's own command, and among the picture menu's list commands.
+    archiveNaturalOrderItem = action(this, "archiveNaturalOrderItem", "アーカイブ内を番号順に並べる");
     archiveNaturalOrderItem->setCheckable(true);
+    PopupMenu1->addAction(archiveNaturalOrderItem);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
@@ -86,6 +88,7 @@ void TForm1::buildActionsAndMenus()
     pmnSlideOnOff = item(PopupMenu2, "pmnSlideOnOff", "スライドOn/Off");
     MenuItem3 = divider(PopupMenu2, "MenuItem3");
     pmListView = item(PopupMenu2, "pmListView", "画像リスト表示On/Off");
+    PopupMenu2->addAction(archiveNaturalOrderItem);
     pmThumb = item(PopupMenu2, "pmThumb", "サムネイル表示On/Off");
     pmnAbout = item(PopupMenu2, "pmnAbout", "About");
 

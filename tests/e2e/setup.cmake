@@ -48,3 +48,9 @@ if(NOT DUOFOLIO_SANITIZE)
         ENVIRONMENT_MODIFICATION
             "DUOFOLIO_PACKAGE_DIR=set:${package_work}/out;DUOFOLIO_CLOSE_VIEWER=set:$<TARGET_FILE:e2e_close_viewer>")
 endif()
+
+# The real executable under a real window manager (openbox on Xvfb): the frame's place kept
+# through starts and closes, a title bar off the screen brought back, the start-up's boxes
+# over the shown window.
+duofolio_add_test(e2e_setup_window_manager SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/WindowManagerTest.cpp
+    LIBS duofolio_e2esupport LABELS e2e GUI)

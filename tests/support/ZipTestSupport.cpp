@@ -118,7 +118,7 @@ QByteArray buildZip(const std::vector<RawEntry>& entries, const ZipLayout& layou
     if (layout.zip64) {
         const uint64_t recordOffset = layout.gap + uint64_t(out.size());
         put32(out, 0x06064b50);
-        put64(out, 44);
+        put64(out, 44 + layout.zip64RecordExtra);
         put16(out, 45);
         put16(out, 45);
         put32(out, 0);
@@ -127,6 +127,7 @@ QByteArray buildZip(const std::vector<RawEntry>& entries, const ZipLayout& layou
         put64(out, entries.size());
         put64(out, uint64_t(central.size()));
         put64(out, cdOffset);
+        out.append(QByteArray(qsizetype(layout.zip64RecordExtra), 'x'));
         put32(out, 0x07064b50);
         put32(out, 0);
         put64(out, recordOffset);

@@ -24,6 +24,7 @@ struct RawEntry {
 struct ZipLayout {
     bool zip64 = false; // every size and offset through Zip64 fields and records
     uint64_t gap = 0; // a hole before the first entry (sparse on disk), to push offsets past 4 GiB
+    uint32_t zip64RecordExtra = 0; // bytes of writer's data after the Zip64 end record's fixed fields
 };
 
 // Builds an archive by hand, so tests control every byte (name encodings, flags, Zip64).

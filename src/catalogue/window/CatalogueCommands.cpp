@@ -542,8 +542,7 @@ void TForm1::switchArchiveOrder()
 {
     st.archiveNaturalOrder = !st.archiveNaturalOrder;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
-    const bool archiveList = st.filOrZip == duofolio::kZipArchive || st.filOrZip == duofolio::kPackedArchive;
-    if (!archiveList || ListBox1->count() != st.archiveItems.size())
+    if (!duofolio::archiveOrderActs(st, ListBox1->count()))
         return; // a folder list, or no archive list is shown: the next archive list follows
     const int shown = ListBox1->itemIndex();
     const QStringList before = ListBox1->items();

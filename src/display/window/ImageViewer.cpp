@@ -99,7 +99,11 @@ QSize ImageViewer::shownSize() const
 void ImageViewer::updateScrollRanges()
 {
     const QSize shown = shownSize();
-    const QSize area = viewport()->size();
+    // A picture that fits the whole area needs no scroll bar: ranged against the area left
+    // beside scroll bars still shown, it would keep them, and itself a few pixels under them.
+    const QSize whole = maximumViewportSize();
+    const QSize area
+        = shown.width() <= whole.width() && shown.height() <= whole.height() ? whole : viewport()->size();
     mPlacing = true; // a position kept within a smaller range is no scroll of the user's
     horizontalScrollBar()->setRange(0, std::max(0, shown.width() - area.width()));
     verticalScrollBar()->setRange(0, std::max(0, shown.height() - area.height()));

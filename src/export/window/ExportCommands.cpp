@@ -40,6 +40,10 @@ QString saveToGazo(const QImage& picture, const QString& folder, const QString& 
 void TForm1::myGazouCapture(int sOrC)
 {
     const QImage picture = ImageViewer1->bitmap();
+    // With nothing shown there is nothing to take out: no dialog, no question, and no report
+    // of a copy or a file that was never made.
+    if (picture.isNull())
+        return;
     switch (sOrC) {
     case kCaptureSave: {
         FileDialogService* dialog = Services::fileDialog();

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
 using duofolio::DialogService;
 using duofolio::Services;
@@ -49,13 +50,24 @@ QString iniPath(const TForm1& form)
     return form.st.places.settingsPath(programPath(form));
 }
 
+// Puts the window's frame, title bar included, at topLeft: where pos() says the window is, and
+// so what the close saves. Before the window is first mapped the window manager has not told
+// the frame's size, and move() alone would put the client area there, a title bar lower than
+// the frame was: the window would climb by its title bar at every start.
+void placeFrame(QWidget& window, QPoint topLeft)
+{
+    window.move(topLeft);
+    if (QWindow* handle = window.windowHandle())
+        handle->setFramePosition(topLeft);
+}
+
 // The window placement check on the displays as Qt lists them.
 void clampFormPos(TForm1& form)
 {
     QList<QRect> workAreas;
     for (const QScreen* screen : QGuiApplication::screens())
         workAreas << screen->availableGeometry();
-    form.move(duofolio::clampFormPos(workAreas, QRect(form.x(), form.y(), form.width(), form.height())));
+    placeFrame(form, duofolio::clampFormPos(workAreas, QRect(form.pos(), form.size())));
 }
 
 // The folder open, shared by the start-up, the folder picker and a folder drop; FZFilMei
@@ -115,8 +127,8 @@ void TForm1::iniYomu()
     const int left = ini.readInteger(kForm, "left", 10);
     const int height = ini.readInteger(kForm, "height", 500);
     const int width = ini.readInteger(kForm, "width", 800);
-    move(left, top);
     resize(width, height);
+    placeFrame(*this, QPoint(left, top));
     pages->cache().setBudget(
         duofolio::PageModel::cacheBudgetFor(ini.readInteger(kCache, kBudgetMiB, kAutomaticBudget)));
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
@@ -147,6 +159,7 @@ void TForm1::iniKaku()
     // the old path.
     duofolio::IniFile ini(iniPath(*this));
     ini.beginEdit();
+    // The frame's place (pos()), where the start puts the frame again; the client area's size.
     ini.writeInteger(kForm, "top", y());
     ini.writeInteger(kForm, "left", x());
     ini.writeInteger(kForm, "height", height());

@@ -5,6 +5,7 @@
 #include "FirstSpread.h"
 #include "SampleBook.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace duofolio::e2e;
@@ -34,7 +35,13 @@ TEST(CommandLine, HelpAndVersionArePrintedWithoutAWindow)
     ViewerSandbox box;
     EXPECT_EQ(printed(box, { "--version" }).toStdString(), "duofolio " DUOFOLIO_VERSION "\n");
     const QString help = printed(box, { "--help" });
-    EXPECT_TRUE(help.startsWith("Usage: duofolio [FILE | FOLDER | ZIP]\n")) << help.toStdString();
+    EXPECT_TRUE(help.startsWith("Usage: duofolio [FILE | FOLDER | ARCHIVE]\n")) << help.toStdString();
+    // Every kind of archive it opens is named, with its comic book name.
+    for (const char* kind :
+        { "ZIP", "CBZ", ".cbz", "RAR", "CBR", ".cbr", "7z", "CB7", ".cb7", "tar", "CBT", ".cbt" })
+        EXPECT_TRUE(help.contains(
+            QRegularExpression(QStringLiteral("[\\s(]%1[\\s,)]").arg(QRegularExpression::escape(kind)))))
+            << kind;
     EXPECT_TRUE(help.contains("--version")) << help.toStdString();
     // Nothing of a viewer's run was left behind: no settings file, no registration.
     EXPECT_FALSE(QFile::exists(box.settingsFile()));

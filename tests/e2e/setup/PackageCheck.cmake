@@ -74,6 +74,14 @@ foreach(want "Package: duofolio\n" "Version: ${VERSION}\n" "Architecture: ${arch
     endif()
 endforeach()
 
+# The description names every kind of file the viewer opens.
+run(COMMAND dpkg-deb --field "${deb}" Description OUTPUT description)
+foreach(kind "folder" "ZIP" "CBZ" "RAR" "CBR" "7z" "CB7" "tar" "CBT")
+    if(NOT description MATCHES "[ ,]${kind}[ ,.\n]")
+        message(FATAL_ERROR "the description does not name ${kind}:\n${description}")
+    endif()
+endforeach()
+
 # The files, all under /usr, owned by root.
 run(COMMAND dpkg-deb --contents "${deb}" OUTPUT contents)
 set(id "${APPSTREAM_ID}")

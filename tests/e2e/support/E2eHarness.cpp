@@ -240,6 +240,67 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+WindowManager::WindowManager()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display());
+    mProcess.setProcessEnvironment(env);
+    mProcess.setStandardOutputFile(QProcess::nullDevice());
+    mProcess.setStandardErrorFile(QProcess::nullDevice());
+    mProcess.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    if (!mProcess.waitForStarted(5000)) {
+        ADD_FAILURE() << "cannot start openbox (package openbox)";
+        return;
+    }
+    // It manages the screen once it has named itself on the root window.
+    mRunning = waitUntil(
+        [] {
+            return runTool(QStringLiteral("xprop"),
+                { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+                .contains(QStringLiteral("window id"));
+        },
+        10000);
+    EXPECT_TRUE(mRunning) << "openbox did not take the screen";
+}
+
+WindowManager::~WindowManager()
+{
+    if (mProcess.state() == QProcess::NotRunning)
+        return;
+    mProcess.terminate();
+    if (!mProcess.waitForFinished(5000))
+        mProcess.kill();
+    mProcess.waitForFinished(1000);
+    // Gone once it has taken its name off the root window.
+    waitUntil([] {
+        return !runTool(
+            QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
+                    .contains(QStringLiteral("window id"));
+    });
+}
+
+QRect frameGeometry(const QString& window)
+{
+    const QString info = runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), window });
+    const QString extents = runTool(
+        QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS") });
+    const QRegularExpressionMatch sides
+        = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    auto number = [&](const char* label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    if (info.isEmpty() || !sides.hasMatch())
+        return {};
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const int left = sides.captured(1).toInt(), right = sides.captured(2).toInt();
+    const int top = sides.captured(3).toInt(), bottom = sides.captured(4).toInt();
+    return QRect(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top,
+        number("Width") + left + right, number("Height") + top + bottom);
+}
+
 ViewerSandbox::ViewerSandbox()
     : mFolder(QDir::current().filePath(QStringLiteral("sandbox-XXXXXX")))
     , mRuntime(QDir::temp().filePath(QStringLiteral("rt-XXXXXX")))

@@ -35,12 +35,14 @@
 // 0700) for the single-instance guard and window registry, so viewers of different tests never
 // meet. Everything is removed when the sandbox goes; viewers still running are killed.
 //
-// Tools used: Xvfb, xdotool, xwininfo and ImageMagick's import (all in the test.sh package list).
+// Tools used: Xvfb, xdotool, xwininfo, xprop, ImageMagick's import and openbox (all in
+// scripts/deps.sh's list).
 
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -87,6 +89,26 @@ QString saveScreenshot(const QImage& image, const QString& name);
 bool finish(QProcess& process, int timeoutMs = 20000);
 // Polls until `done` holds or timeoutMs passes.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// A real window manager (openbox) on the shared X server while it lives: windows get frames
+// with title bars, are placed by it, and Alt+F4 asks the active window to close. Started
+// (and waited for, until it manages the screen) by the constructor, ended by the destructor.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool running() const { return mRunning; }
+
+private:
+    QProcess mProcess;
+    bool mRunning = false;
+};
+
+// A framed window's frame on the screen: its client area less the frame's extents that the
+// window manager states (_NET_FRAME_EXTENTS). Null when either cannot be told.
+QRect frameGeometry(const QString& window);
 
 class ViewerSandbox {
 public:

@@ -489,3 +489,49 @@ TEST_F(ReadingStartTest, ANewSpreadStartsWhereReadingStartsAndAScaleChangeCentre
     }
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
+
+TEST_F(ReadingStartTest, FitShowsTheWholeSpreadWithoutScrollBars)
+{
+    // One page of 900 x 700 in a view of that shape: fitted, it fills the view both ways, and
+    // each scroll bar, still shown from scale 1, would keep the other one needed.
+    QTest::mouseClick(form.btnRight, Qt::LeftButton);
+    QTest::mouseClick(form.btnRight, Qt::LeftButton);
+    ASSERT_EQ(form.btnRight->text(), "T");
+    const QSize whole = form.ImageViewer1->maximumViewportSize();
+    form.resize(
+        form.width() + int(std::lround(whole.height() * 900.0 / 700.0)) - whole.width(), form.height());
+    QScrollBar* h = form.ImageViewer1->horizontalScrollBar();
+    QScrollBar* v = form.ImageViewer1->verticalScrollBar();
+    auto expectWhole = [&](const char* how) {
+        SCOPED_TRACE(how);
+        QCoreApplication::processEvents(); // the scroll bars come and go after a change of scale
+        EXPECT_FALSE(h->isVisible());
+        EXPECT_FALSE(v->isVisible());
+        EXPECT_EQ(h->maximum(), 0);
+        EXPECT_EQ(v->maximum(), 0);
+        const QSize shown = form.ImageViewer1->shownSize();
+        const QSize area = form.ImageViewer1->viewport()->size();
+        EXPECT_LE(shown.width(), area.width());
+        EXPECT_LE(shown.height(), area.height());
+    };
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(h->isVisible()) << "the page at scale 1 is larger than the view";
+    ASSERT_TRUE(v->isVisible());
+
+    QTest::keyClick(&form, Qt::Key_N); // fit on
+    ASSERT_EQ(form.btnFit->text(), "F");
+    expectWhole("N");
+    QTest::keyClick(&form, Qt::Key_N); // fit off: scale 1 again, and the scroll bars with it
+    ASSERT_EQ(form.btnFit->text(), "N");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h->isVisible());
+    QTest::keyClick(&form, Qt::Key_F); // fit first, then fit on
+    ASSERT_EQ(form.btnFit->text(), "F");
+    expectWhole("F");
+    QTest::mouseClick(form.btnFit, Qt::LeftButton); // off, and on with the button
+    QTest::mouseClick(form.btnFit, Qt::LeftButton);
+    expectWhole("the button");
+    wheel(-120); // the next page, fitted as it is shown
+    ASSERT_EQ(form.lblGazoban->text(), "2枚目");
+    expectWhole("a page turn with fit on");
+}

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace duofolio;
@@ -215,4 +216,37 @@ TEST_F(ExportCommands, ZipEntryIsHandedOffByteForByte)
     EXPECT_EQ(shell.opened.size(), 1);
     ASSERT_EQ(dialogs.boxes.size(), 1);
     EXPECT_EQ(dialogs.boxes[0].kind, DialogService::Error);
+}
+
+TEST(ExportWithNothingShown, TheCommandsDoNothingAndReportNothing)
+{
+    // The viewer as started with nothing to open: no picture is shown.
+    ScratchDir dir;
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeFileDialogs fileDialog;
+    FakeShell shell;
+    FakeWallpaper wallpaper;
+    TForm1 form;
+    form.exePath = dir.file("app/duofolio");
+    QDir().mkpath(dir.file("app"));
+    form.show();
+    ASSERT_TRUE(form.ImageViewer1->bitmap().isNull());
+    fileDialog.saveAnswers = { dir.file("saved.png") };
+    dialogs.answers = { QMessageBox::Yes };
+
+    for (QPushButton* button : { form.btnSave, form.btnCopy, form.btnKanren, form.btnKabegami })
+        QTest::mouseClick(button, Qt::LeftButton);
+    for (Qt::Key key : { Qt::Key_S, Qt::Key_C, Qt::Key_P, Qt::Key_K })
+        QTest::keyClick(&form, key);
+    for (QAction* item : { form.pmnSave, form.pmnCopy, form.pmnGamenkanren, form.pmnKabegami })
+        item->trigger();
+
+    EXPECT_TRUE(dialogs.boxes.isEmpty()) << dialogs.boxes.value(0).text.toStdString();
+    EXPECT_TRUE(fileDialog.saveRequests.isEmpty());
+    EXPECT_TRUE(clipboard.images.isEmpty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(wallpaper.set.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file("saved.png")));
+    EXPECT_FALSE(QFileInfo::exists(form.st.places.gazoFolder(form.st.appDir)));
 }

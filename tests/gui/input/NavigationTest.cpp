@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+#include <functional>
 
 using namespace duofolio;
 using namespace duofolio::test;
@@ -361,15 +362,67 @@ TEST_F(Navigation, ListMenuSwitchesArchiveListsToNaturalOrderAndBack)
     EXPECT_EQ(form->edFilmei->text(), QStringLiteral("10.png"));
     EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
 
-    // Folder lists are always in natural order: the item leaves them as they are.
+    // Folder lists are always in natural order: the item is greyed there and does nothing.
     makeList(3, 1);
     const QStringList folder = form->ListBox1->items();
     mousePress(form->ListBox1->viewport(), Qt::RightButton, onEntry(1));
     mouseRelease(form->ListBox1->viewport(), Qt::RightButton, onEntry(1));
+    EXPECT_FALSE(form->archiveNaturalOrderItem->isEnabled());
     choose(form->PopupMenu1, form->archiveNaturalOrderItem);
-    EXPECT_TRUE(form->st.archiveNaturalOrder);
+    form->PopupMenu1->hide();
+    EXPECT_FALSE(form->st.archiveNaturalOrder);
     EXPECT_EQ(form->ListBox1->items(), folder);
     EXPECT_EQ(form->lblGazoban->text().toStdString(), "2枚目");
+}
+
+TEST_F(Navigation, ThePictureMenuSwitchesTheArchiveOrderWithoutTurningThePage)
+{
+    // Archive order 1, 10, 11, 12, 2, ...; the user reads "11.png", the third.
+    QStringList archiveOrder, natural;
+    for (int page = 1; page <= 12; ++page) {
+        natural << QStringLiteral("%1.png").arg(page);
+        writeImage(dir.file("pages/" + natural.last()), 200, 300, QColor::fromHsv(page * 25, 255, 255));
+    }
+    archiveOrder = natural;
+    std::sort(archiveOrder.begin(), archiveOrder.end());
+    writeZipOfFiles(dir.file("book.zip"), dir.file("pages"), archiveOrder);
+    form->st.FZFilMei = dir.file("book.zip");
+    form->newFZacFileOpen();
+    mouseClick(form->ListBox1->viewport(), Qt::LeftButton, onEntry(2));
+    ASSERT_EQ(form->edFilmei->text(), QStringLiteral("11.png"));
+
+    QMenu* menu = openPictureMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(form->archiveNaturalOrderItem->isEnabled());
+    choose(menu, form->archiveNaturalOrderItem);
+    EXPECT_EQ(form->ListBox1->items(), natural);
+    EXPECT_TRUE(form->archiveNaturalOrderItem->isChecked());
+    // The same page stays shown and selected, where natural order puts it.
+    EXPECT_EQ(form->edFilmei->text(), QStringLiteral("11.png"));
+    EXPECT_EQ(form->lblGazoban->text().toStdString(), "11枚目");
+    EXPECT_EQ(form->ListBox1->itemIndex(), 10);
+
+    // Where it cannot act it is offered greyed, and choosing it changes nothing.
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a folder list", [&] { makeList(3, 1); } },
+        { "an empty list", [&] { form->ListBox1->clear(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QStringList items = form->ListBox1->items();
+        menu = openPictureMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(form->archiveNaturalOrderItem->isEnabled());
+        choose(menu, form->archiveNaturalOrderItem);
+        menu->hide();
+        EXPECT_TRUE(form->st.archiveNaturalOrder);
+        EXPECT_EQ(form->ListBox1->items(), items);
+    }
 }
 
 TEST_F(Navigation, ListPanelHidesAndComesBackWithItsEntries)

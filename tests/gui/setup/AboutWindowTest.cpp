@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -39,7 +40,7 @@ TEST(AboutWindow, ShowsTheVersionLineAboveTheGuideOnce)
     EXPECT_EQ(lines[1].toStdString(), "");
     EXPECT_EQ(lines.count("Duofolio V3.7"), 1);
     EXPECT_GE(lines.size(), 130);
-    EXPECT_LE(lines.size(), 180);
+    EXPECT_LE(lines.size(), 200);
 }
 
 TEST(AboutWindow, GuideHasItsSectionsInOrderAndNamesTheGuard)
@@ -185,4 +186,32 @@ TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWhole)
     busy.hide();
     about.hide();
     Form3 = nullptr;
+}
+
+TEST(AboutWindow, GuideNamesThePackagesTheScriptsInstallAndTellsWhatTheWindowShows)
+{
+    const QString guide = TForm3::userGuide();
+    // The packages as scripts/deps.sh installs them for building and for the Debian package.
+    QProcess bash;
+    bash.setWorkingDirectory(qEnvironmentVariable("DUOFOLIO_SOURCE_DIR"));
+    bash.start("bash",
+        { "-c",
+            ". scripts/deps.sh && echo \"${DUOFOLIO_BUILD_PACKAGES[*]}\" && echo "
+            "\"${DUOFOLIO_DEB_PACKAGES[*]}\"" });
+    ASSERT_TRUE(bash.waitForFinished(10000) && bash.exitCode() == 0);
+    const QStringList groups = QString::fromUtf8(bash.readAllStandardOutput()).trimmed().split('\n');
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_TRUE(guide.contains("必要なパッケージ(scripts/deps.sh が入れるもの): " + groups[0] + "\n"))
+        << groups[0].toStdString();
+    EXPECT_TRUE(guide.contains("(Debian パッケージを作るときは " + groups[1] + " も)"))
+        << groups[1].toStdString();
+    for (const char* needed :
+        { "libpng-dev", "libjpeg62-turbo-dev", "pkgconf", "libdeflate-dev", "libarchive-dev" })
+        EXPECT_TRUE(groups[0].split(' ').contains(needed)) << needed;
+
+    // What the window shows and does today.
+    EXPECT_FALSE(guide.contains("読み込み中は画面が反応しません"));
+    EXPECT_TRUE(guide.contains("「確認中 n/m」\n  (m 個のうち n 個を確認済み)"));
+    EXPECT_TRUE(guide.contains("「展開中 n/m」(m 枚のうち n 枚を取り出し済み)"));
+    EXPECT_TRUE(guide.contains("[S]{S}  表示中の画像を名前を付けて保存(JPEG・PNG・BMP"));
 }

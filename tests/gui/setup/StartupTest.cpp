@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMap>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/inotify.h>
@@ -127,7 +129,13 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
         dialogs.boxes.clear();
 
         auto form = makeForm(*world, args);
+        // Each box comes up over the window, once the window is on the screen.
+        QList<bool> exposedAtBox;
+        dialogs.whileOpen = [&] { exposedAtBox << form->windowHandle()->isExposed(); };
         form->show(); // runs FormShow behind the error guard, as the real window does
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(exposedAtBox.contains(false));
 
         EXPECT_EQ(form->st.filOrZip, c.kind);
         EXPECT_EQ(form->st.FZFilMei, at(c.opened));

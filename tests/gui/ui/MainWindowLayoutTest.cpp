@@ -170,6 +170,7 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmnSlideOnOff スライドOn/Off",
         "MenuItem3 " + hyphens,
         "pmListView 画像リスト表示On/Off",
+        "archiveNaturalOrderItem アーカイブ内を番号順に並べる",
         "pmThumb サムネイル表示On/Off",
         "pmnAbout About",
     };

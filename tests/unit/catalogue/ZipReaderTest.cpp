@@ -299,6 +299,12 @@ TEST_F(ZipReaderTools, OpensOddButValidArchivesAsOtherReadersDo)
     // Data in front of the archive whose offsets were not corrected, as a self-extractor has.
     const QByteArray stub = QByteArray("#!/bin/sh\nexec unzip \"$0\"\n") + QByteArray(1000, '\0');
     const std::vector<RawEntry> handMade = { { "a.jpg", sampleBytes(5000, 1) }, { "b.png", "bee", 0 } };
+    const std::vector<std::pair<QString, QByteArray>> handMadeContents
+        = { { "a.jpg", handMade[0].data }, { "b.png", "bee" } };
+    // zip reading a pipe adds Zip64 records to an end record whose fields did not overflow.
+    ASSERT_EQ(runTool("sh", { "-c", "zip -q -0 ../piped.zip - < sub/p002.png" }, src), 0);
+    const QByteArray piped = fileBytes(mDir.file("piped.zip"));
+    ASSERT_TRUE(piped.contains(QByteArray("PK\x06\x06", 4))) << "no Zip64 end record";
 
     auto withLast = contents();
     withLast.push_back({ "last.png", "last" });
@@ -313,7 +319,13 @@ TEST_F(ZipReaderTools, OpensOddButValidArchivesAsOtherReadersDo)
         { "Zip64 locator look-alike before a plain end record", comment, withLast, 4 },
         { "Zip64 archive written by zip behind a stub", stub + z64, contents(), 4 },
         { "Zip64 archive built by hand behind a stub", stub + buildZip(handMade, { true, 0 }),
-            { { "a.jpg", handMade[0].data }, { "b.png", "bee" } }, 2 },
+            handMadeContents, 2 },
+        // The Zip64 end record may carry data of its writer's after its fixed fields.
+        { "Zip64 end record longer than its fixed fields", buildZip(handMade, { true, 0, 28 }),
+            handMadeContents, 2 },
+        { "Zip64 end record longer than its fixed fields behind a stub",
+            stub + buildZip(handMade, { true, 0, 28 }), handMadeContents, 2 },
+        { "Zip64 records beside a plain end record behind a stub", stub + piped, { { "-", mSmall } }, 1 },
         { "plain archive behind a stub", stub + plain, contents(), 4 },
     };
     for (const Case& c : cases) {
@@ -390,4 +402,37 @@ TEST(ZipReader, RefusesEntriesWhoseDataOverlap)
     expectErrorNaming([&] { reader.readAll("a.jpg"); }, QStringLiteral("重なっています"));
     EXPECT_EQ(reader.readAll("b.jpg"), two);
     EXPECT_EQ(reader.readAll("c.jpg"), "sea");
+}
+
+TEST(ZipReader, OpensArchivesOtherProjectsTestTheirReadersWith)
+{
+    // Python's self-running archives (package libpython3.11-testsuite): a shell script with a
+    // plain archive behind it, and one whose archive zip wrote from a pipe, with Zip64 records
+    // beside a plain end record; Go's Zip64 and prefixed archives (golang-1.19-src).
+    const QString python = "/usr/lib/python3.11/test/ziptestdata/";
+    const QString go = "/usr/share/go-1.19/src/archive/zip/testdata/";
+    const struct {
+        QString path;
+        QString name;
+        int size;
+    } cases[] = {
+        { python + "exe_with_zip", "testdata_module_inside_zip.py", 69 },
+        { python + "exe_with_z64", "-", 69 },
+        { go + "zip64.zip", "README", 36 },
+        { go + "zip64-2.zip", "README", 36 },
+        { go + "test-prefix.zip", "test.txt", 26 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_TRUE(QFile::exists(c.path)) << "missing: install scripts/deps.sh's packages";
+        ZipReader reader;
+        try {
+            reader.open(c.path);
+        } catch (const Error& e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(reader.count(), 1 + (c.name == "test.txt"));
+        EXPECT_EQ(reader.readAll(c.name).size(), c.size);
+    }
 }

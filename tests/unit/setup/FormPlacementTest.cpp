@@ -5,7 +5,7 @@
 
 using namespace duofolio;
 
-TEST(ClampFormPos, MovesOnlyWhatReachesPastTheScreen)
+TEST(ClampFormPos, MovesOnlyWhatReachesPastTheScreenOrHidesTheTitleBar)
 {
     const QRect fullHd(0, 0, 1920, 1040);
     struct Case {
@@ -31,6 +31,16 @@ TEST(ClampFormPos, MovesOnlyWhatReachesPastTheScreen)
         { "smallest height of all displays", { fullHd, QRect(1920, 0, 1280, 700) }, QRect(10, 300, 800, 500),
             QPoint(10, 50) },
         { "no display listed", {}, QRect(5000, 5000, 800, 500), QPoint(5000, 5000) },
+        // A title bar off every display comes back onto the nearest one.
+        { "above the display", { fullHd }, QRect(10, -50, 800, 500), QPoint(10, 0) },
+        { "left of the display", { fullHd }, QRect(-30, 10, 800, 500), QPoint(0, 10) },
+        { "above and left", { fullHd }, QRect(-30, -50, 800, 500), QPoint(0, 0) },
+        { "under a panel along the top", { QRect(0, 28, 1920, 1012) }, QRect(10, 10, 800, 500),
+            QPoint(10, 28) },
+        { "above the nearer of two displays", { fullHd, QRect(1920, 0, 1920, 1040) },
+            QRect(2500, -40, 800, 500), QPoint(2500, 0) },
+        { "on a display left of the first", { fullHd, QRect(-1920, 0, 1920, 1040) },
+            QRect(-1800, 100, 800, 500), QPoint(-1800, 100) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
