@@ -8,6 +8,8 @@ DUOFOLIO_BUILD_PACKAGES=(
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
     libavif-dev libjxl-dev libheif-dev libwebp-dev
+    # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
+    unar 7zip bubblewrap
 )
 # What making the Debian package takes besides.
 DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)
