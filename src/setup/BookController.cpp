@@ -106,8 +106,9 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     book->start();
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
-    if (book->count() > 0
-        && !waitModally(*book, [&] { return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded(); }))
+    if (book->count() > 0 && !waitModally(*book, [&] {
+            return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded();
+        }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
     // The work may have gone past the first spread before the wait looked: the progress shown
@@ -169,7 +170,8 @@ bool BookController::waitForPages(const std::vector<int>& indexes)
         return true;
     // The wait does not hold the book: a close meanwhile lets it go at once.
     PageSource* const book = mBook.get();
-    const bool waited = waitModally(*book, [&] { return mBook.get() != book || ready() || book->hasEnded(); });
+    const bool waited
+        = waitModally(*book, [&] { return mBook.get() != book || ready() || book->hasEnded(); });
     return waited && mBook.get() == book && ready();
 }
 
@@ -302,7 +304,8 @@ void BookController::cut(int keep)
 
 bool BookController::naturalOrderActs() const
 {
-    return mPages.source().followsNaturalOrder() && mPages.count() > 0 && mPages.count() == mPages.listed().size();
+    return mPages.source().followsNaturalOrder() && mPages.count() > 0
+        && mPages.count() == mPages.listed().size();
 }
 
 void BookController::setNaturalOrder(bool natural)

@@ -42,19 +42,18 @@ template <class F> AtExit(F) -> AtExit<F>;
 void TForm1::readAroundShown()
 {
     PageModel::SpreadStyle style;
-    style.habaTaka = Arrangement(st.habaTaka);
+    style.habaTaka = st.habaTaka;
     // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
     // a spread of its own (myBitmapZdraw).
     style.composed = !(st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre());
     if (st.fitOn)
         style.fitArea = ImageViewer1->maximumViewportSize();
-    pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
+    pages->readAround(st.gazoBan, st.pageMode, style);
 }
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
 {
-    const SpreadGeometry geometry
-        = spreadGeometry(bmapR.size(), bmapL.size(), PageMode(st.pageMode), Arrangement(st.habaTaka));
+    const SpreadGeometry geometry = spreadGeometry(bmapR.size(), bmapL.size(), st.pageMode, st.habaTaka);
     if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
@@ -64,8 +63,8 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     if (made == pages->composedSpread()) {
         // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
         bmapZ = ImageViewer1->bitmap();
-    } else if (std::optional<SpreadPicture> ahead = pages->takeComposed(
-                   { bmapR.cacheKey(), bmapL.cacheKey(), PageMode(st.pageMode), Arrangement(st.habaTaka) })) {
+    } else if (std::optional<SpreadPicture> ahead
+        = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), st.pageMode, st.habaTaka })) {
         // Composed ahead from these very pages: it only goes on screen. The spread shown so far
         // keeps its memory for a later spread.
         pages->composedSpread() = {};
@@ -83,15 +82,14 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         QImage shown = ImageViewer1->bitmap();
         ImageViewer1->releaseBitmap();
         pages->composedSpread() = {};
-        bmapZ
-            = composeSpread(bmapR, bmapL, PageMode(st.pageMode), Arrangement(st.habaTaka), std::move(shown));
+        bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka, std::move(shown));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
     pages->setOnScreen(PageCache::costOf(bmapZ));
     // Shared, not copied: bmapZ is never drawn on again. A reduction made ahead is only for fit.
     ImageViewer1->setBitmap(bmapZ, st.fitOn ? reduction : QImage());
-    ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
+    ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
     if (st.fitOn)
         ImageViewer1->bestFit();
 }
@@ -107,8 +105,9 @@ void TForm1::gazoHyojFromList()
         const int ban = pages->selected();
         if (ban < 0)
             return;
-        const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
-        if (!book->waitForPages(st.pageMode == kModeT ? std::vector { pair.first } : std::vector { pair.first, pair.second }))
+        const PagePair pair = pages->pairAt(ban, st.pageMode);
+        if (!book->waitForPages(
+                st.pageMode == kModeT ? std::vector { pair.first } : std::vector { pair.first, pair.second }))
             return; // a close or a new open came first, or the work ended without them
         if (pages->selected() == ban)
             break; // else the slideshow moved on meanwhile: that page is waited for
@@ -128,12 +127,12 @@ void TForm1::showSpread(int ban)
 {
     // The book is opened again when it changed on disk; each page is read through its source.
     pages->refresh();
-    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
+    const PagePair pair = pages->pairAt(ban, st.pageMode);
     if (st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre()) {
         // The page itself is the picture; with fit on, its reduction may have been made ahead.
         const QImage page = pages->page(pair.first);
         const std::optional<SpreadPicture> ahead = st.fitOn
-            ? pages->takeComposed({ page.cacheKey(), 0, kModeT, Arrangement(st.habaTaka), false })
+            ? pages->takeComposed({ page.cacheKey(), 0, kModeT, st.habaTaka, false })
             : std::nullopt;
         pages->composedSpread() = {};
         QImage shown = ImageViewer1->bitmap();
@@ -141,7 +140,7 @@ void TForm1::showSpread(int ban)
         pages->keepSpare(std::move(shown));
         pages->setOnScreen(0); // a kept page
         ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
-        ImageViewer1->scrollToCorner(readingStartCorner(PageMode(st.pageMode)));
+        ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
         if (st.fitOn)
             ImageViewer1->bestFit();
         return;
@@ -217,7 +216,7 @@ void TForm1::fitOnOff()
 
 void TForm1::fitHabaTaka()
 {
-    const ArrangementStep next = nextArrangement(Arrangement(st.habaTaka));
+    const ArrangementStep next = nextArrangement(st.habaTaka);
     st.habaTaka = next.habaTaka;
     acFitHabaTaka->setText(next.buttonText);
     gazoHyojFromList();
@@ -225,7 +224,7 @@ void TForm1::fitHabaTaka()
 
 void TForm1::rightOnOff()
 {
-    const PageModeStep next = nextPageMode(PageMode(st.pageMode));
+    const PageModeStep next = nextPageMode(st.pageMode);
     st.pageMode = next.pageMode;
     st.pageStep = next.pageStep;
     acRightOnOff->setText(next.buttonText);
