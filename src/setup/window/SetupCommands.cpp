@@ -141,20 +141,11 @@ void TForm1::iniYomu()
     const int maxEntryMiB = ini.readInteger(kArchive, kMaxEntryMiB, kDefaultMaxEntryMiB);
     st.archiveMaxEntryBytes = qint64(maxEntryMiB > 0 ? maxEntryMiB : kDefaultMaxEntryMiB) << 20;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
-    if (!st.FZFilMei.isEmpty()) {
-        const QFileInfo remembered(st.FZFilMei);
-        if (st.filOrZip == duofolio::kFolder) {
-            if (remembered.isDir())
-                st.openOnStart = true;
-            else
-                myMesejBoxOk(StartupRules::missingFolderMessage(st.FZFilMei));
-        } else {
-            if (remembered.isFile())
-                st.openOnStart = true;
-            else
-                myMesejBoxOk(StartupRules::missingFileMessage(st.FZFilMei));
-        }
-    }
+    const StartupRules::Remembered remembered = StartupRules::remembered(st.filOrZip, st.FZFilMei);
+    if (remembered.openOnStart)
+        st.openOnStart = true;
+    if (!remembered.notice.isEmpty())
+        myMesejBoxOk(remembered.notice);
     clampFormPos(*this);
 }
 
