@@ -1,8 +1,8 @@
 # The Debian package: `cpack -G DEB` in a Release build folder makes duofolio_<version>_<arch>.deb
 # from the install rules, under /usr. The shared libraries it needs are found in the binary by
 # dpkg-shlibdeps (package dpkg-dev, which needs `file`); named here is only what the program
-# loads at run time, which no tool can see: Qt's WebP and TIFF readers, a Japanese font, and
-# xdg-open for handing pictures to other programs.
+# loads at run time, which no tool can see: Qt's WebP and TIFF readers, Qt SQL's SQLite driver
+# (the store of books read), a Japanese font, and xdg-open for handing pictures to other programs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME duofolio)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -29,6 +29,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic, xdg-utils")
 include(CPack)

@@ -7,6 +7,8 @@ DUOFOLIO_BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
+    # Qt SQL's SQLite driver, a plugin: the store of books read
+    libqt6sql6-sqlite
 )
 # What making the Debian package takes besides.
 DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)

@@ -67,7 +67,8 @@ set(deb "${debs}")
 run(COMMAND dpkg-deb --field "${deb}" Package Version Architecture Depends Recommends OUTPUT control)
 message("${control}")
 foreach(want "Package: duofolio\n" "Version: ${VERSION}\n" "Architecture: ${arch}\n" "libc6 (>="
-        "libqt6widgets6 (>=" "libqt6gui6 (>=" "zlib1g (>=" "qt6-image-formats-plugins")
+        "libqt6widgets6 (>=" "libqt6gui6 (>=" "zlib1g (>=" "qt6-image-formats-plugins"
+        "libqt6sql6-sqlite")
     string(FIND "${control}" "${want}" at)
     if(at LESS 0)
         message(FATAL_ERROR "the control fields lack \"${want}\"")
