@@ -15,7 +15,8 @@ set(DUOFOLIO_APPSTREAM_ID "io.github.duofolio.duofolio")
 set(DUOFOLIO_PACKAGE_MAINTAINER "Duofolio developers <duofolio@example.org>"
     CACHE STRING "Maintainer named in the Debian package and its change log")
 
-install(TARGETS duofolio RUNTIME DESTINATION "${DUOFOLIO_INSTALL_DIR}")
+# The unpacking helper lies beside the viewer, where the viewer looks for it.
+install(TARGETS duofolio duofolio-unpack RUNTIME DESTINATION "${DUOFOLIO_INSTALL_DIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/data/duofolio.svg"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 

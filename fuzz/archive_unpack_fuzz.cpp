@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Feeds arbitrary bytes to the archive unpacker as a RAR, 7z or tar archive: one pass into a
-// private folder below a scratch temp folder, on a disk stood in at 16 MiB. Every kept page
-// must be a regular file of the size written, alone in its own slot folder inside the private
-// folder, under a picture name; nothing else may be made there, and nothing may be left once
-// the unpacker ends. Seeds: fuzz/make_archive_seeds.sh.
+// Feeds arbitrary bytes to the archive unpacker as a RAR, 7z or tar archive: one pass of the
+// unpacking helper (a process of its own, here under its limits alone and without the
+// fallback tools, for speed) into a private folder below a scratch temp folder, on a disk
+// stood in at 16 MiB. Every kept page must be a regular file of the size written, in the flat
+// private folder under its number, and a picture name; nothing else may be made there, and
+// nothing may be left once the unpacker ends. The helper's own code is not instrumented (it
+// is another process): helper_protocol_fuzz covers what the viewer makes of its answers.
+// Seeds: fuzz/make_archive_seeds.sh.
 #include "base/Error.h"
 #include "catalogue/ArchiveUnpacker.h"
 #include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/FolderRemoval.h"
+#include "catalogue/HelperReport.h"
 #include "catalogue/ZipCatalogue.h"
 
 #include <QDir>
@@ -56,26 +61,19 @@ qint64 bytesBelow(const QString& folder)
 void checkPages(const duofolio::ArchiveUnpacker& unpacker)
 {
     const QString folder = unpacker.folder();
-    qsizetype slotCount = 0;
     for (size_t i = 0; i < unpacker.pages().size(); ++i) {
         const duofolio::UnpackedPage& page = unpacker.pages()[i];
-        if (!duofolio::ZipCatalogue::isImageName(page.name))
+        if (!duofolio::ZipCatalogue::isImageName(page.name)
+            || page.file != duofolio::HelperReport::keptPath(folder, int(i), page.name))
             abort();
-        const QString slot = folder + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0'));
-        if (QFileInfo(page.file).path() != slot || QFileInfo(page.file).fileName().contains(u'/'))
-            abort(); // a copy outside its slot
         struct stat st;
         if (lstat(QFile::encodeName(page.file).constData(), &st) != 0 || !S_ISREG(st.st_mode)
             || st.st_size != page.size)
             abort();
-        if (QDir(slot).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()
-            != 1)
-            abort();
-        ++slotCount;
     }
     if (QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()
-        != slotCount)
-        abort(); // something beside the slots: a link, a device, a partly written copy
+        != qsizetype(unpacker.pages().size()))
+        abort(); // something beside the pages: a link, a device, a partly written copy
 }
 
 } // namespace
@@ -95,13 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
         abort();
     {
-        duofolio::ArchiveUnpacker unpacker(QStringLiteral("/proc/self/fd/%1").arg(fd), scratch());
+        duofolio::ArchiveUnpacker::Limits limits;
+        limits.sandbox = duofolio::UnpackSandbox::Mode::LimitsOnly;
+        limits.fallbacks = false;
+        limits.idleTimeout = std::chrono::seconds(10);
+        duofolio::ArchiveUnpacker unpacker(QStringLiteral("/proc/self/fd/%1").arg(fd), scratch(), limits);
         try {
             unpacker.run();
         } catch (const duofolio::Error&) {
         }
         checkPages(unpacker);
     }
+    if (!duofolio::FolderRemoval::waitForAll(std::chrono::seconds(60)))
+        abort();
     if (!QDir(scratch())
              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
              .isEmpty())

@@ -7,6 +7,8 @@ DUOFOLIO_BUILD_PACKAGES=(
     cmake ninja-build g++ ccache pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
+    # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
+    unar 7zip bubblewrap
     # Qt SQL's SQLite driver, a plugin: the store of books read
     libqt6sql6-sqlite
 )

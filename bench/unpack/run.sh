@@ -8,6 +8,10 @@
 #
 #     bench/unpack/run.sh [REPETITIONS [COUNT]]      (default 5 repetitions, 200 pages)
 #
+# Then the close of a book of 100,000 small pages (.cbt, by Python's tarfile): how long the
+# unpacker's end holds the window, and how long until its private folder is gone, against
+# `rm -rf` of the same tree.
+#
 # Run it on an idle machine: the figures are wall times.
 source "$(dirname "$0")/../viewer/common.sh"
 
@@ -16,14 +20,14 @@ count=${2:-200}
 width=1800
 height=2560
 
-need_packages libjpeg-turbo-progs libarchive-tools p7zip-full python3
+need_packages libjpeg-turbo-progs libarchive-tools p7zip-full python3 unar 7zip bubblewrap
 mkdir -p "$TOOLS" "$WORK"
 cc -O2 -Wall -o "$TOOLS/pagegen" "$ROOT/bench/viewer/pagegen.c"
 
 build="$ROOT/build-bench-unpack"
 cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUOFOLIO_TESTS=OFF \
     -DCMAKE_PROJECT_INCLUDE="$ROOT/bench/unpack/attach.cmake" >/dev/null
-cmake --build "$build" -j2 --target bench_unpack >&2
+cmake --build "$build" -j2 --target bench_unpack duofolio-unpack >&2
 
 # Pages that differ from each other in every block (their grain seeded by the page number), so
 # that a solid archive finds nothing to share between them, as between real scans.
@@ -53,3 +57,18 @@ fi
 
 echo "$count pages of ${width}x${height}, $(du -sm "$book" | cut -f1) MiB; median of $repetitions" >&2
 "$build/bench_unpack" "$repetitions" "$book.cb7" "$book.cbr" "$book.cbt"
+
+many="$WORK/unpack-100000-pages.cbt"
+if [[ ! -s $many ]]; then
+    python3 - "$many.part" <<'PY' && mv "$many.part" "$many"
+import io, random, sys, tarfile
+r = random.Random(1)
+with tarfile.open(sys.argv[1], 'w', format=tarfile.GNU_FORMAT) as t:
+    for i in range(100000):
+        data = r.randbytes(512)
+        info = tarfile.TarInfo('p%06d.jpg' % i)
+        info.size = len(data)
+        t.addfile(info, io.BytesIO(data))
+PY
+fi
+"$build/bench_unpack" close "$many"

@@ -88,6 +88,12 @@ viewer_box() {
     mkdir -p "$box/runtime" "$box/home"
     chmod 700 "$box/runtime"
     ln "$VIEWER" "$box/duofolio" 2>/dev/null || cp "$VIEWER" "$box/duofolio"
+    # the unpacking helper, beside the viewer where it is looked for
+    local helper
+    helper="$(dirname "$VIEWER")/duofolio-unpack"
+    if [[ -x $helper ]]; then
+        ln "$helper" "$box/duofolio-unpack" 2>/dev/null || cp "$helper" "$box/duofolio-unpack"
+    fi
     {
         printf '[form]\ntop=0\nleft=0\nheight=1000\nwidth=1600\n'
         [[ -n $budget ]] && printf '[%s]\n%s=%s\n' "$CACHE_SECTION" "$CACHE_KEY" "$budget"

@@ -2,27 +2,32 @@
 #include "catalogue/ArchiveUnpacker.h"
 
 #include "base/Error.h"
+#include "catalogue/ArchiveSignature.h"
 #include "catalogue/DiskSpaceGuard.h"
-#include "catalogue/EntryExtractor.h"
 #include "catalogue/FileDescriptor.h"
+#include "catalogue/FolderRemoval.h"
+#include "catalogue/HelperProcess.h"
+#include "catalogue/HelperReport.h"
+#include "catalogue/UnpackProtocol.h"
 #include "catalogue/ZipCatalogue.h"
+#include "setup/ViewerState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
-#include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -30,14 +35,8 @@ namespace duofolio {
 
 namespace {
 
-constexpr size_t kReadBlock = size_t(1) << 20;
 constexpr qint64 kProgressStep = qint64(4) << 20;
-// Room asked of the disk at a time while a copy grows past its stated size.
-constexpr uint64_t kGrowStep = uint64_t(1) << 20;
 const QLatin1String kFolderPrefix("unpack-");
-// A copy is written under this name and renamed to its own when whole, so that a reader on
-// another thread never sees a part of it. No picture name is this one.
-const char kPartName[] = ".partial";
 
 std::mutex gGateMutex;
 ArchiveUnpacker::EntryGate gGate;
@@ -48,68 +47,14 @@ ArchiveUnpacker::EntryGate currentGate()
     return gGate;
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ArchiveUnpacker", text);
+}
+
 QString systemMessage(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
-};
-using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
-
-int removeOne(const char* path, const struct stat*, int type, struct FTW*)
-{
-    if (type == FTW_DP || type == FTW_D)
-        ::rmdir(path);
-    else
-        ::unlink(path);
-    return 0;
-}
-
-// Removes a folder and everything in it; links inside are removed, never followed.
-void removeTree(const QString& folder)
-{
-    if (folder.isEmpty())
-        return;
-    ::nftw(QFile::encodeName(folder).constData(), removeOne, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
-}
-
-QString entryNameOf(archive_entry* entry)
-{
-    if (const char* utf8 = archive_entry_pathname_utf8(entry))
-        return QString::fromUtf8(utf8);
-    if (const char* local = archive_entry_pathname(entry))
-        return QFile::decodeName(local);
-    return {};
-}
-
-// A name the file system can hold: one too long loses the end of its stem, keeping the
-// extension the decoders go by. The list still shows the entry's own name.
-QString fitFileName(const QString& name)
-{
-    if (QFile::encodeName(name).size() <= NAME_MAX)
-        return name;
-    const QString extension = ZipCatalogue::extensionOf(name);
-    // Every character takes a byte at least, so no more than NAME_MAX of them can stay.
-    QString stem = name.chopped(extension.size()).left(NAME_MAX);
-    if (!stem.isEmpty() && stem.back().isHighSurrogate())
-        stem.chop(1);
-    while (!stem.isEmpty() && QFile::encodeName(stem + extension).size() > NAME_MAX) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + extension;
-}
-
-// The rule of the pass: regular files with picture names. Links (hard links too, which tar
-// stores as regular entries naming their target), folders, devices, FIFOs and sockets are
-// passed over: never created, never followed.
-bool isRegularFile(archive_entry* entry)
-{
-    return archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry)
-        && !archive_entry_symlink(entry);
 }
 
 bool isProcessRunning(qint64 pid)
@@ -119,262 +64,195 @@ bool isProcessRunning(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
 }
 
-} // namespace
+std::string number(qint64 value)
+{
+    return std::to_string(std::max<qint64>(value, 0));
+}
 
-// The state of one pass, kept apart from the object so that run() reads as the steps it takes.
-struct ArchiveUnpacker::Pass {
-    Pass(ArchiveUnpacker& unpacker, const std::function<void(const Progress&)>& report)
-        : owner(unpacker)
-        , progress(report)
-    {
-    }
-
-    ArchiveUnpacker& owner;
-    const std::function<void(const Progress&)>& progress;
-    ArchivePtr holder;
-    archive* reader = nullptr;
-    int folderFd = -1;
-    Progress state;
-    qint64 reportedAt = 0;
-    qint64 lastPlace = 0;
-    bool counting = false;
-
-    [[noreturn]] void failArchive(const QString& head) const
-    {
-        throw Error(QStringLiteral("%1: %2 (%3)").arg(head, owner.mArchivePath, libarchiveMessage()));
-    }
-    [[noreturn]] void failEntry(const QString& entryName, const QString& cause) const
-    {
-        throw Error(
-            QStringLiteral("項目を展開できません: %1 (%2)\r\n%3").arg(entryName, cause, owner.mArchivePath));
-    }
-    QString libarchiveMessage() const
-    {
-        if (const char* message = archive_error_string(reader))
-            return QString::fromLocal8Bit(message);
-        const int err = archive_errno(reader);
-        return err > 0 ? systemMessage(err) : QStringLiteral("不明なエラー");
-    }
-    void checkCancelled(const QString& entryName = {}) const
-    {
-        if (!owner.mCancelled.load())
-            return;
-        if (entryName.isEmpty())
-            throw Error(QStringLiteral("アーカイブの展開を取り消しました: %1").arg(owner.mArchivePath));
-        throw Error(
-            QStringLiteral("項目の展開を取り消しました: %1\r\n%2").arg(entryName, owner.mArchivePath));
-    }
-    void report(bool pageKept)
-    {
-        // The reader's place in the file. A 7z archive keeps its directory at the end, which
-        // is read first: there the count begins when the reader goes back to the packed data.
-        const qint64 at = qint64(archive_filter_bytes(reader, -1));
-        if (at < lastPlace)
-            counting = true;
-        lastPlace = at;
-        if (counting || (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_7ZIP)
-            state.bytesRead = std::max(state.bytesRead, std::min(at, state.archiveSize));
-        if (!progress || (!pageKept && state.bytesRead - reportedAt < kProgressStep))
-            return;
-        reportedAt = state.bytesRead;
-        progress(state);
-    }
-
-    void open();
-    // A header that cannot be read: the archive's failure when it is the first one, else the
-    // place it is in, after the entry before it.
-    [[noreturn]] void failHeader(bool first, const QString& previous) const;
-    void readAll();
-    // Reads through an entry that is not kept, so that a long one can still be cancelled.
-    // One block of the current entry's data; false at its end. Stops for a cancel and throws
-    // for damage, naming the entry.
-    struct Block {
-        const void* data = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-    };
-    bool nextBlock(const QString& entryName, Block& block);
-    void pass(const QString& entryName);
-    void keep(archive_entry* entry, const QString& entryName);
-    void write(const QString& entryName, const QString& path, int out, int64_t statedSize, qint64& written);
+// The archive as the helper gets it: a descriptor opened without blocking (a FIFO or a device
+// under an archive's name is refused at once), and for a multi-volume RAR its folder.
+struct OpenedArchive {
+    Fd fd;
+    Fd volumes;
+    std::string volumeName;
+    qint64 size = 0;
 };
 
-void ArchiveUnpacker::Pass::open()
+void openArchive(const QString& path, OpenedArchive& a)
 {
-    holder.reset(archive_read_new());
-    reader = holder.get();
-    if (!reader)
-        throw Error(
-            QStringLiteral("アーカイブを開けません: %1 (%2)").arg(owner.mArchivePath, systemMessage(ENOMEM)));
-    // Only the formats the names stand for; tar is read as it is (.tar, .cbt), never through a
-    // decompressing filter.
-    archive_read_support_format_rar(reader);
-    archive_read_support_format_rar5(reader);
-    archive_read_support_format_7zip(reader);
-    archive_read_support_format_tar(reader);
-    if (archive_read_open_filename(reader, QFile::encodeName(owner.mArchivePath).constData(), kReadBlock)
-        != ARCHIVE_OK)
-        failArchive(QStringLiteral("アーカイブを開けません"));
-}
-
-void ArchiveUnpacker::Pass::failHeader(bool first, const QString& previous) const
-{
-    if (archive_read_has_encrypted_entries(reader) > 0 && first)
-        throw Error(QStringLiteral("暗号化されたアーカイブは開けません: %1 (%2)")
-                        .arg(owner.mArchivePath, libarchiveMessage()));
-    if (first)
-        failArchive(QStringLiteral("アーカイブを開けません"));
-    // A damaged header has no name to give: the entry before it tells where it is.
-    throw Error(QStringLiteral("アーカイブを読み込めません: %1 (%2)\r\n直前の項目: %3")
-                    .arg(owner.mArchivePath, libarchiveMessage(), previous));
-}
-
-void ArchiveUnpacker::Pass::readAll()
-{
-    bool first = true;
-    QString previous;
-    for (;;) {
-        checkCancelled();
-        archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(reader, &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
-            failHeader(first, previous);
-        first = false;
-        report(false);
-
-        const QString name = entryNameOf(entry);
-        previous = name;
-        const bool file = isRegularFile(entry);
-        if (!file || !ZipCatalogue::isImageName(name)) {
-            if (file && !archive_entry_is_encrypted(entry))
-                pass(name);
-            continue;
-        }
-        if (archive_entry_is_encrypted(entry))
-            throw Error(
-                QStringLiteral("暗号化された項目は開けません: %1\r\n%2").arg(name, owner.mArchivePath));
-        if (const EntryGate gate = currentGate())
-            gate(state.pages, owner.mCancelled);
-        keep(entry, name);
-        report(true);
+    a.fd.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (a.fd.get() < 0)
+        throw Error(QStringLiteral("アーカイブを開けません: %1 (%2)").arg(path, systemMessage(errno)));
+    struct stat st;
+    if (::fstat(a.fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        throw Error(QStringLiteral("アーカイブを開けません: %1 (%2)").arg(path, systemMessage(EISDIR)));
+    if (!S_ISREG(st.st_mode))
+        throw Error(tr("通常のファイルではありません: %1").arg(path));
+    ::fcntl(a.fd.get(), F_SETFL, ::fcntl(a.fd.get(), F_GETFL) & ~O_NONBLOCK);
+    a.size = qint64(st.st_size);
+    ArchiveSignature sig = ArchiveSignature::atStart(a.fd.get());
+    if (sig.kind == ArchiveSignature::Kind::None)
+        sig = ArchiveSignature::inside(a.fd.get(), ArchiveSignature::Kind::None);
+    if (sig.isRar() && sig.multiVolume) {
+        // Only a multi-volume RAR's helper sees the archive's folder: its other parts are there.
+        const QFileInfo info(path);
+        a.volumes.reset(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        a.volumeName = QFile::encodeName(info.fileName()).toStdString();
     }
 }
 
-void ArchiveUnpacker::Pass::pass(const QString& entryName)
+// After a pass that was not cancelled, the private folder holds the pages kept and nothing
+// else: what a helper left half written when it was killed, or wrote ahead of a failure, goes.
+void keepOnly(int folderFd, const QString& folder, const std::vector<UnpackedPage>& pages)
 {
-    // A tar entry is passed over by seeking; a compressed one has to be decompressed anyway.
-    if ((archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR)
+    QSet<QByteArray> kept;
+    for (const UnpackedPage& page : pages)
+        kept.insert(QFile::encodeName(page.file.mid(folder.size() + 1)));
+    const int fd = ::dup(folderFd);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return;
-    Block block;
-    while (nextBlock(entryName, block))
-        report(false);
+    }
+    ::rewinddir(dir);
+    std::vector<QByteArray> extra;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && !kept.contains(name))
+            extra.push_back(name);
+    }
+    for (const QByteArray& name : extra)
+        ::unlinkat(folderFd, name.constData(), 0);
+    ::closedir(dir);
 }
 
-bool ArchiveUnpacker::Pass::nextBlock(const QString& entryName, Block& block)
+QString signalText(int status)
 {
-    checkCancelled(entryName);
-    const int r = archive_read_data_block(reader, &block.data, &block.size, &block.offset);
-    if (r == ARCHIVE_EOF)
-        return false;
-    if (r != ARCHIVE_OK)
-        failEntry(entryName, libarchiveMessage());
-    return true;
+    int sig = HelperProcess::signalOf(status);
+    if (!sig && WIFEXITED(status) && WEXITSTATUS(status) > 128 && WEXITSTATUS(status) < 128 + NSIG)
+        sig = WEXITSTATUS(status) - 128;
+    if (sig) {
+        if (sig == SIGXCPU)
+            return tr("CPU 時間の上限を超えました");
+        return QString::fromLocal8Bit(::strsignal(sig));
+    }
+    return tr("終了コード %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
-void ArchiveUnpacker::Pass::keep(archive_entry* entry, const QString& entryName)
-{
-    const int index = state.pages;
-    const QString path = owner.copyPathOf(index, entryName);
-    if (path.isEmpty()) // only a name of nothing but separators has no part; never a picture name
-        failEntry(entryName, systemMessage(EINVAL));
-    const QString slot = QStringLiteral("%1").arg(index, 6, 10, QLatin1Char('0'));
-    const QByteArray slotName = QFile::encodeName(slot);
-    const QByteArray leafName = QFile::encodeName(QFileInfo(path).fileName());
+} // namespace
 
-    if (::mkdirat(folderFd, slotName.constData(), 0700) != 0)
-        failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
-    Fd slotFd(::openat(folderFd, slotName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (slotFd.get() < 0) {
-        const int err = errno;
-        ::unlinkat(folderFd, slotName.constData(), AT_REMOVEDIR);
-        failEntry(entryName, systemMessage(err) + QStringLiteral(": ") + path);
-    }
-    Fd out(::openat(slotFd.get(), kPartName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    qint64 written = 0;
-    try {
-        if (out.get() < 0)
-            failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
-        write(entryName, path, out.get(), archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1,
-            written);
-        if (::close(out.release()) != 0) {
-            const int err = errno;
-            failEntry(entryName, systemMessage(err) + QStringLiteral(": ") + path);
-        }
-        if (::renameat(slotFd.get(), kPartName, slotFd.get(), leafName.constData()) != 0)
-            failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
-    } catch (...) {
-        ::unlinkat(slotFd.get(), kPartName, 0);
-        ::unlinkat(folderFd, slotName.constData(), AT_REMOVEDIR);
-        throw;
-    }
-    {
-        const std::lock_guard lock(owner.mLock);
-        owner.mPages.push_back(UnpackedPage { entryName, path, written });
-        state.pages = int(owner.mPages.size());
-    }
-    owner.mIdle.notify_all();
+QString ArchiveUnpacker::helperPath() const
+{
+    return mLimits.helperPath.isEmpty() ? UnpackSandbox::helperBesideProgram() : mLimits.helperPath;
 }
 
-void ArchiveUnpacker::Pass::write(
-    const QString& entryName, const QString& path, int out, int64_t statedSize, qint64& written)
+UnpackSandbox::Mode ArchiveUnpacker::sandboxMode() const
 {
-    const auto refuseShort = [&](uint64_t bytes) {
-        const QString reason = DiskSpaceGuard::shortage(owner.mFolder, bytes);
-        if (!reason.isEmpty())
-            failEntry(entryName, reason);
+    if (mLimits.sandbox != UnpackSandbox::Mode::Automatic)
+        return mLimits.sandbox;
+    return UnpackSandbox::probe(helperPath());
+}
+
+void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
+    const std::function<void(HelperReport&)>& arrived)
+{
+    const QString helper = helperPath();
+    if (::access(QFile::encodeName(helper).constData(), X_OK) != 0)
+        throw Error(tr("展開用のプログラムが見つかりません: %1").arg(helper));
+    OpenedArchive archive;
+    openArchive(mArchivePath, archive);
+
+    std::vector<std::string> args { unpack ? "unpack" : "list" };
+    for (const QString& ext : gazoExts) {
+        args.emplace_back("--ext");
+        args.push_back(ext.toStdString());
+    }
+    const auto option = [&args](const char* name, const std::string& value) {
+        args.emplace_back(name);
+        args.push_back(value);
     };
-    // Room for the stated size is asked before the copy begins; past it, a step at a time.
-    uint64_t granted = statedSize > 0 ? uint64_t(statedSize) : 0;
-    refuseShort(granted);
-    Block block;
-    while (nextBlock(entryName, block)) {
-        if (block.offset < 0 || uint64_t(block.offset) > uint64_t(INT64_MAX) - block.size)
-            failEntry(entryName, systemMessage(EFBIG));
-        // A sparse entry's blocks come with their offsets; the holes stay holes.
-        const uint64_t end = uint64_t(block.offset) + block.size;
-        if (end > granted) {
-            const uint64_t more = std::max(end - granted, kGrowStep);
-            refuseShort(more);
-            granted += more;
-        }
-        auto* p = static_cast<const char*>(block.data);
-        off_t at = off_t(block.offset);
-        size_t left = block.size;
-        while (left > 0) {
-            const ssize_t n = ::pwrite(out, p, left, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                failEntry(entryName, systemMessage(n < 0 ? errno : ENOSPC) + QStringLiteral(": ") + path);
-            p += n;
-            at += n;
-            left -= size_t(n);
-        }
-        written = std::max(written, qint64(end));
-        report(false);
+    option("--max-entry", number(mLimits.maxEntryBytes));
+    option("--max-total", number(mLimits.maxTotalBytes));
+    option("--ratio-floor", number(mLimits.ratioFloorBytes));
+    option("--max-ratio", number(mLimits.maxRatio));
+    option("--max-memory", number(mLimits.maxMemoryBytes));
+    option("--max-cpu", number(mLimits.maxCpuSeconds));
+    option("--max-files", number(mLimits.maxOpenFiles));
+    option("--margin", number(qint64(DiskSpaceGuard::kMargin)));
+    if (unpack) {
+        // The room the disk has past the margin now, as the guard sees it; the helper also
+        // asks its file system as it writes.
+        if (const std::optional<uint64_t> free = DiskSpaceGuard::freeSpace(mFolder))
+            option("--room", std::to_string(*free > DiskSpaceGuard::kMargin ? *free - DiskSpaceGuard::kMargin : 0));
     }
-    // A hole at the end of a sparse entry.
-    if (statedSize > written) {
-        if (::ftruncate(out, off_t(statedSize)) != 0)
-            failEntry(entryName, systemMessage(errno) + QStringLiteral(": ") + path);
-        written = statedSize;
+    if (!mLimits.fallbacks)
+        args.emplace_back("--no-fallbacks");
+    if (!archive.volumeName.empty())
+        option("--volume", archive.volumeName);
+
+    HelperProcess::Launch launch { UnpackSandbox::command(sandboxMode(), helper, args), {} };
+    launch.fds.emplace_back(unpack::kArchiveFdInHelper, archive.fd.get());
+    if (unpack)
+        launch.fds.emplace_back(unpack::kFolderFdInHelper, folderFd);
+    if (archive.volumes.get() >= 0)
+        launch.fds.emplace_back(unpack::kVolumesFdInHelper, archive.volumes.get());
+    auto process = std::make_shared<HelperProcess>(launch);
+    if (unpack) {
+        const std::lock_guard lock(mLock);
+        mHelper = process;
     }
+    struct Forget {
+        ArchiveUnpacker& owner;
+        bool active;
+        ~Forget()
+        {
+            if (!active)
+                return;
+            const std::lock_guard lock(owner.mLock);
+            owner.mHelper.reset();
+        }
+    } forget { *this, unpack };
+    if (unpack && mCancelled.load())
+        process->kill(); // a cancel that came before the helper was known
+
+    std::string bytes;
+    for (;;) {
+        bytes.clear();
+        const HelperProcess::Read r = process->read(bytes, mLimits.idleTimeout);
+        if (r == HelperProcess::Read::TimedOut) {
+            process->kill();
+            throw Error(tr("アーカイブを読む処理が応答しません: %1 (%2 秒)")
+                            .arg(mArchivePath)
+                            .arg(std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count()));
+        }
+        if (r == HelperProcess::Read::End)
+            break;
+        const HelperReport::State state = report.feed(bytes.data(), bytes.size());
+        if (arrived)
+            arrived(report);
+        if (state == HelperReport::State::Invalid)
+            break;
+    }
+    if (report.state() == HelperReport::State::Invalid)
+        process->kill();
+    const int status = process->wait();
+    if (unpack && mCancelled.load())
+        return; // the caller reports the cancel
+    // A helper that ended before its report did was killed or crashed: said as such, with
+    // the signal (bubblewrap passes a signal on as 128 + its number).
+    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (report.state() == HelperReport::State::Running && !exitedWell)
+        throw Error(tr("アーカイブを読む処理が異常終了しました: %1 (%2)").arg(mArchivePath, signalText(status)));
+    report.end();
+    if (report.state() == HelperReport::State::Invalid)
+        throw Error(tr("アーカイブを読む処理から不正な応答がありました: %1 (%2)").arg(mArchivePath, report.invalidReason()));
+    mLastReader = report.reader();
 }
 
-ArchiveUnpacker::ArchiveUnpacker(const QString& archivePath, const QString& tempFolder)
+ArchiveUnpacker::ArchiveUnpacker(const QString& archivePath, const QString& tempFolder, const Limits& limits)
     : mArchivePath(archivePath)
+    , mLimits(limits)
 {
     QDir().mkpath(tempFolder);
     QByteArray pattern = QFile::encodeName(
@@ -392,7 +270,7 @@ ArchiveUnpacker::~ArchiveUnpacker()
         std::unique_lock lock(mLock);
         mIdle.wait(lock, [this] { return !mRunning; });
     }
-    removeTree(mFolder);
+    FolderRemoval::removeInBackground(mFolder);
 }
 
 void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
@@ -414,6 +292,9 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
             owner.mIdle.notify_all();
         }
     } finish { *this };
+    const auto cancelled = [this] {
+        return Error(QStringLiteral("アーカイブの展開を取り消しました: %1").arg(mArchivePath));
+    };
 
     // A second pass starts from an empty folder.
     std::vector<UnpackedPage> earlier;
@@ -422,25 +303,83 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         earlier.swap(mPages);
     }
     for (const UnpackedPage& page : earlier)
-        removeTree(QFileInfo(page.file).path());
+        ::unlink(QFile::encodeName(page.file).constData());
+    if (mCancelled.load())
+        throw cancelled();
 
-    Pass pass(*this, progress);
-    Fd folderFd(
-        ::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd folderFd(::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.get() < 0)
         throw Error(QStringLiteral("一時フォルダを開けません: %1\r\n%2").arg(mFolder, systemMessage(errno)));
-    pass.folderFd = folderFd.get();
+    Progress state;
     struct stat st;
     if (::stat(QFile::encodeName(mArchivePath).constData(), &st) == 0)
-        pass.state.archiveSize = qint64(st.st_size);
-    pass.checkCancelled();
-    pass.open();
-    pass.readAll();
+        state.archiveSize = qint64(st.st_size);
+    qint64 reportedAt = 0;
+    const EntryGate gate = currentGate();
+
+    HelperReport report(HelperReport::Mode::Unpack, mFolder, folderFd.get(), quint64(mLimits.maxEntryBytes));
+    struct Sweep {
+        ArchiveUnpacker& owner;
+        int fd;
+        ~Sweep()
+        {
+            // A cancelled pass's folder is about to go whole: its close does not wait for this.
+            if (owner.mCancelled.load())
+                return;
+            std::vector<UnpackedPage> pages;
+            {
+                const std::lock_guard lock(owner.mLock);
+                pages = owner.mPages;
+            }
+            keepOnly(fd, owner.mFolder, pages);
+        }
+    } sweep { *this, folderFd.get() };
+    drive(report, true, folderFd.get(), [&](HelperReport& r) {
+        state.bytesRead = std::min(std::max(state.bytesRead, r.bytesRead()), state.archiveSize);
+        bool kept = false;
+        for (UnpackedPage& page : r.takeNewPages()) {
+            if (gate)
+                gate(state.pages, mCancelled);
+            if (mCancelled.load())
+                return;
+            {
+                const std::lock_guard lock(mLock);
+                mPages.push_back(std::move(page));
+                state.pages = int(mPages.size());
+            }
+            mIdle.notify_all();
+            kept = true;
+            if (progress)
+                progress(state);
+        }
+        if (!kept && progress && state.bytesRead - reportedAt >= kProgressStep) {
+            reportedAt = state.bytesRead;
+            progress(state);
+        }
+    });
+    if (report.state() == HelperReport::State::Failed && gate && !mCancelled.load())
+        gate(state.pages, mCancelled); // the entry that failed is met where it would be kept
+    if (mCancelled.load())
+        throw cancelled();
+    if (report.state() == HelperReport::State::Failed)
+        throw Error(HelperReport::messageOf(report.failure(), mArchivePath));
 }
 
 void ArchiveUnpacker::cancel()
 {
     mCancelled = true;
+    std::shared_ptr<HelperProcess> helper;
+    {
+        const std::lock_guard lock(mLock);
+        helper = mHelper;
+    }
+    if (helper)
+        helper->kill();
+}
+
+int ArchiveUnpacker::lastReader() const
+{
+    return mLastReader.load();
 }
 
 const std::vector<UnpackedPage>& ArchiveUnpacker::pages() const
@@ -450,40 +389,23 @@ const std::vector<UnpackedPage>& ArchiveUnpacker::pages() const
 
 std::vector<UnpackedPage> ArchiveUnpacker::listPages()
 {
-    const std::function<void(const Progress&)> noProgress;
-    Pass pass(*this, noProgress);
-    pass.open();
-    std::vector<UnpackedPage> listed;
-    bool first = true;
-    QString previous;
-    for (;;) {
-        archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(pass.reader, &entry);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-            if (first)
-                pass.failHeader(first, previous);
-            break; // the pass stops here too, with its own error
-        }
-        first = false;
-        const QString name = entryNameOf(entry);
-        previous = name;
-        if (!isRegularFile(entry) || !ZipCatalogue::isImageName(name))
-            continue;
-        const qint64 size = archive_entry_size_is_set(entry) ? qint64(archive_entry_size(entry)) : 0;
-        listed.push_back(UnpackedPage { name, copyPathOf(int(listed.size()), name), size });
+    HelperReport report(HelperReport::Mode::List, mFolder, -1, quint64(mLimits.maxEntryBytes));
+    drive(report, false, -1, {});
+    if (report.state() == HelperReport::State::Failed) {
+        const int cause = report.failure().cause;
+        // A damaged entry or header ends the list there: the pass stops there too, with its
+        // own error.
+        if (cause != int(unpack::Cause::DamagedHeader) && cause != int(unpack::Cause::DamagedEntry))
+            throw Error(HelperReport::messageOf(report.failure(), mArchivePath));
+    } else if (report.pages().empty()) {
+        throw Error(ZipCatalogue::noPicturesMessage(mArchivePath));
     }
-    return listed;
+    return report.pages();
 }
 
 QString ArchiveUnpacker::copyPathOf(int slot, const QString& entryName) const
 {
-    const QStringList parts = EntryExtractor::safeParts(entryName);
-    const QString leaf = fitFileName(parts.isEmpty() ? QString() : parts.last());
-    if (leaf.isEmpty())
-        return {};
-    return mFolder + u'/' + QStringLiteral("%1").arg(slot, 6, 10, QLatin1Char('0')) + u'/' + leaf;
+    return HelperReport::keptPath(mFolder, slot, entryName);
 }
 
 int ArchiveUnpacker::keptCount() const
@@ -540,7 +462,8 @@ bool ArchiveUnpacker::isUnpackedArchiveName(const QString& path)
 
 void ArchiveUnpacker::removeLeftovers(const QString& tempFolder)
 {
-    static const QRegularExpression kName(QStringLiteral("^unpack-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    // Also the folders set aside for removal (".gone") that a viewer left when it ended.
+    static const QRegularExpression kName(QStringLiteral("^unpack-([0-9]{1,10})-[A-Za-z0-9]{6}(\\.gone)?$"));
     const QStringList names = QDir(tempFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = kName.match(name);
@@ -552,7 +475,7 @@ void ArchiveUnpacker::removeLeftovers(const QString& tempFolder)
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
             || st.st_uid != ::getuid())
             continue;
-        removeTree(path);
+        FolderRemoval::removeNow(path);
     }
 }
 

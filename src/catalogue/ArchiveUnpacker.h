@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/UnpackSandbox.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace duofolio {
+
+class HelperProcess;
+class HelperReport;
+struct HelperFailure;
 
 // A picture entry kept by the pass.
 struct UnpackedPage {
@@ -19,15 +26,40 @@ struct UnpackedPage {
     qint64 size = 0; // bytes written
 };
 
+// What one archive may cost. An entry past maxEntryBytes, or one that past
+// ratioFloorBytes has come out more than maxRatio times the archive bytes read for it (no
+// picture compresses so well), is refused naming it; the pages before it stay.
+struct UnpackLimits {
+    qint64 maxEntryBytes = qint64(1) << 30;
+    qint64 maxTotalBytes = qint64(64) << 30;
+    qint64 ratioFloorBytes = qint64(64) << 20;
+    qint64 maxRatio = 1000;
+    qint64 maxMemoryBytes = qint64(2) << 30; // the helper's address space
+    int maxCpuSeconds = 600; // the helper's CPU time (each of its tools has as much)
+    int maxOpenFiles = 64;
+    // The helper is killed when it has said nothing for this long.
+    std::chrono::milliseconds idleTimeout { 60000 };
+    UnpackSandbox::Mode sandbox = UnpackSandbox::Mode::Automatic;
+    bool fallbacks = true; // unar and 7zz read what libarchive cannot
+    QString helperPath; // empty: duofolio-unpack beside the program
+};
+
+
 // Reads a RAR (4 and 5), 7z or tar archive in one sequential pass and keeps its picture
 // entries as files in a private folder inside the temp folder, so that turning a page never
 // decompresses the archive again (a solid archive can only be read from its start).
 //
-// A kept copy is named <private>/<6-digit index>/<safe base name>: no entry name places a file
-// outside the private folder and two entries of one name never collide (a base name too long
-// for the file system loses the end of its stem, keeping its extension). Links, devices, FIFOs
-// and sockets in the archive are skipped, never created or followed. Every copy is checked
-// against the free disk space before (and, past its stated size, while) it is written.
+// The archive's bytes are never parsed in this process: a helper program (duofolio-unpack,
+// beside the viewer) lists and unpacks it inside a sandbox (UnpackSandbox), with libarchive
+// first and Debian's unar and 7zz for what libarchive cannot read, and reports through a pipe
+// that this side checks (HelperReport). The helper is killed at once on cancel(), on a time-out
+// and when this object goes; its crash or kill is an error naming the archive.
+//
+// The private folder is flat: page n is kept as <private>/<6-digit n><the entry's extension>,
+// so no entry name places a file outside it and two entries of one name never collide. Links,
+// devices, FIFOs and sockets in the archive are skipped, never created or followed; a hard
+// link or a copy reference to an earlier entry gives that entry's bytes. Every copy is checked
+// against the free disk space and the caps (Limits) before and while it is written.
 class ArchiveUnpacker {
 public:
     struct Progress {
@@ -38,10 +70,14 @@ public:
         qint64 archiveSize = 0; // the archive file's size
     };
 
+    using Limits = UnpackLimits;
+
     // Makes a private folder (mode 0700, a unique name with this process's id in it) inside
     // tempFolder; nothing is read yet. Throws Error when the folder cannot be made.
-    ArchiveUnpacker(const QString& archivePath, const QString& tempFolder);
-    ~ArchiveUnpacker(); // cancels a running pass, waits for it, removes the private folder
+    ArchiveUnpacker(const QString& archivePath, const QString& tempFolder, const Limits& limits = Limits());
+    // Cancels a running pass (its helper is killed), waits for it, and hands the private
+    // folder to a background removal (FolderRemoval): it never waits for the files to go.
+    ~ArchiveUnpacker();
     ArchiveUnpacker(const ArchiveUnpacker&) = delete;
     ArchiveUnpacker& operator=(const ArchiveUnpacker&) = delete;
 
@@ -52,9 +88,14 @@ public:
     // archive and, for an entry, the entry and the cause (damaged, encrypted, too large for the
     // disk, cancelled); pages() then holds the pages kept before the failure.
     void run(const std::function<void(const Progress&)>& progress = {});
-    // From any thread: the running pass stops at its next block and throws. It stays
+    // From any thread: the running pass's helper is killed and the pass throws. It stays
     // cancelled: a pass started afterwards throws at once.
     void cancel();
+    // Which reader read the archive in the last pass or listing that ended: 0 libarchive,
+    // 1 unar, 2 7zz; -1 when none ended.
+    int lastReader() const;
+    // How the helper is sandboxed on this machine.
+    UnpackSandbox::Mode sandboxMode() const;
 
     const std::vector<UnpackedPage>& pages() const; // read after run() returns or throws
 
@@ -63,7 +104,8 @@ public:
     // 7z archive's directory, a tar or non-solid RAR entry sought past; only a solid RAR has
     // to be decompressed to be passed over). Lists more than run() keeps when an entry is
     // damaged: run() stops there. A damaged header ends the list; an archive that cannot be
-    // opened throws Error as run() does. May run while a pass runs on another thread.
+    // opened throws Error as run() does, and so does one with no picture entry at all. May run
+    // while a pass runs on another thread.
     std::vector<UnpackedPage> listPages();
 
     // From any thread while run() goes on (on a worker): the pages kept so far, and one of
@@ -75,8 +117,9 @@ public:
     bool waitForKept(int count, std::chrono::milliseconds timeout) const;
     bool hasEnded() const; // a pass ran and returned or threw
 
-    // For tests: runs on the pass's thread before each picture entry is kept (`page` is its
-    // place among the kept pages), so that a test can hold the pass there. A gate must return
+    // For tests: runs on the pass's thread before each picture entry is taken as kept (`page`
+    // is its place among the kept pages), and before a failure met there is reported, so that
+    // a test can hold the pass there (the helper may have written pages ahead meanwhile). A gate must return
     // once `cancelled` is true. Returns the gate in use.
     using EntryGate = std::function<void(int page, const std::atomic<bool>& cancelled)>;
     static EntryGate setEntryGate(EntryGate gate);
@@ -85,18 +128,25 @@ public:
 
     // True for the names this unpacker reads: .rar .cbr .7z .cb7 .tar .cbt (ASCII case aside).
     static bool isUnpackedArchiveName(const QString& path);
-    // Private folders left in tempFolder by processes no longer running (a crash), removed
-    // at start.
+    // Private folders left in tempFolder by processes no longer running (a crash, or an end
+    // before a background removal was through), removed at start.
     static void removeLeftovers(const QString& tempFolder);
 
 private:
-    struct Pass;
+    // Runs the helper in list or unpack mode over the archive and feeds `report`, calling
+    // `arrived` after each piece of its output. Throws for a helper that cannot start, stops
+    // answering, dies or breaks the protocol; the report's own failure is the caller's.
+    void drive(HelperReport& report, bool unpack, int folderFd, const std::function<void(HelperReport&)>& arrived);
+    QString helperPath() const;
     // Where the page kept at `slot` under this entry name is copied; empty for a name with
     // nothing but separators (never a picture name).
     QString copyPathOf(int slot, const QString& entryName) const;
 
     QString mArchivePath;
     QString mFolder;
+    Limits mLimits;
+    std::shared_ptr<HelperProcess> mHelper; // the pass's helper while it runs; guarded by mLock
+    std::atomic<int> mLastReader { -1 };
     std::vector<UnpackedPage> mPages;
     std::atomic<bool> mCancelled { false };
     mutable std::mutex mLock; // guards mPages while a pass runs, mRunning and mEnded

@@ -7,6 +7,7 @@
 #include "catalogue/ZipReader.h"
 #include "setup/ViewerState.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <memory>
 
@@ -18,6 +19,11 @@ QString ZipCatalogue::extensionOf(const QString& name)
     if (dot < 0 || name.indexOf(u'/', dot) >= 0 || name.indexOf(u'\\', dot) >= 0)
         return {};
     return name.mid(dot);
+}
+
+QString ZipCatalogue::noPicturesMessage(const QString& archivePath)
+{
+    return QCoreApplication::translate("ZipCatalogue", "画像がありません: %1").arg(archivePath);
 }
 
 bool ZipCatalogue::isImageName(const QString& name)
@@ -38,7 +44,7 @@ ZipCatalogue::Listing ZipCatalogue::list(const ZipReader& reader)
 {
     Listing listing;
     for (int i = 0; i < reader.count(); ++i) {
-        if (isImageName(reader.name(i))) {
+        if (isImageName(reader.name(i)) && !reader.entry(i).symbolicLink) {
             listing.items.append(reader.name(i));
             listing.entries.push_back(i);
         }

@@ -26,7 +26,8 @@ struct CatalogueResult {
 // there; the entries listed before it are kept.
 class ZipCatalogue {
 public:
-    // The image entries of an open archive, in archive order.
+    // The image entries of an open archive, in archive order; symbolic links are passed over,
+    // as the other archive kinds pass them over.
     struct Listing {
         QStringList items; // their names
         std::vector<int> entries; // their entry indexes
@@ -43,6 +44,10 @@ public:
 
     // Opens the archive, lists it and checks every entry, waiting for the end.
     static CatalogueResult build(const QString& archivePath, const QString& tempFolder);
+
+    // The error for an unpacked archive (RAR, 7z, tar) that holds no picture entry at all. A ZIP
+    // without one lists nothing, as it always has.
+    static QString noPicturesMessage(const QString& archivePath);
 
     // From the last "." to the end, when no "\" or "/" follows it; empty otherwise.
     static QString extensionOf(const QString& name);

@@ -40,6 +40,7 @@ struct Zip64EndRecord {
 struct CentralHeader {
     static constexpr uint32_t kSignature = 0x02014b50;
     static constexpr size_t kSize = 46; // then the name, the extra field and the comment
+    static constexpr size_t kMadeBy = 4, kExternalAttributes = 38;
     static constexpr size_t kFlags = 8, kMethod = 10, kCrc = 16, kCompressedSize = 20, kUncompressedSize = 24;
     static constexpr size_t kNameLength = 28, kExtraLength = 30, kCommentLength = 32;
     static constexpr size_t kLocalHeaderOffset = 42;
@@ -276,6 +277,11 @@ ZipDirectory::Header ZipDirectory::header(uint64_t pos, ZipNameDecoder& decoder)
     h = view(pos, size_t(header.length));
     ZipEntry& entry = header.entry;
     entry.flags = le16(h + CentralHeader::kFlags);
+    // A Unix writer keeps the file's mode in the high half of the external attributes.
+    constexpr uint8_t kUnixHost = 3;
+    constexpr uint32_t kTypeMask = 0170000, kSymbolicLink = 0120000;
+    entry.symbolicLink = h[CentralHeader::kMadeBy + 1] == kUnixHost
+        && ((le32(h + CentralHeader::kExternalAttributes) >> 16) & kTypeMask) == kSymbolicLink;
     entry.method = le16(h + CentralHeader::kMethod);
     entry.crc = le32(h + CentralHeader::kCrc);
     entry.compressedSize = le32(h + CentralHeader::kCompressedSize);

@@ -21,6 +21,8 @@ struct ZipEntry {
     // The entry's header and data end by here: where the next entry or the central directory
     // begins (the end of the file when nothing follows).
     uint64_t dataLimit = UINT64_MAX;
+    // A symbolic link stored by a Unix writer: its bytes are the link's text, never a page.
+    bool symbolicLink = false;
 
     // A folder entry: its name ends in a separator.
     bool isFolder() const { return name.endsWith(u'/') || name.endsWith(u'\\'); }

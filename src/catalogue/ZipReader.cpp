@@ -90,7 +90,8 @@ void ZipReader::open(const QString& path)
     mPath = path;
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
-    mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO under an archive's name is refused at once, not waited on.
+    mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (mFd < 0)
         throw Error(QStringLiteral("ZIP ファイルを開けません: %1\r\n%2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -99,6 +100,7 @@ void ZipReader::open(const QString& path)
         close();
         throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
     }
+    ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
     mFileSize = uint64_t(st.st_size);
     try {
         readDirectory();

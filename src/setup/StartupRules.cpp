@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "setup/StartupRules.h"
 
+#include "catalogue/ArchiveSignature.h"
 #include "setup/ViewerState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace duofolio {
@@ -82,9 +84,24 @@ bool StartupRules::isPackedArchiveName(const QString& path)
 
 int StartupRules::fileKindOf(const QString& path)
 {
-    if (isZipArchiveName(path))
+    // The bytes decide: a ZIP named .cbr is read as a ZIP, a 7z named .cbz is unpacked. Only a
+    // file named as an archive is searched past its start (a self-extracting archive), and
+    // there the name breaks a tie between a ZIP's end record and a RAR or 7z signature. A
+    // picture's name stands: it opens with its folder.
+    if (isImage(path))
+        return kFileAndFolder;
+    const bool zipName = isZipArchiveName(path);
+    const bool archiveName = zipName || isPackedArchiveName(path);
+    using Kind = ArchiveSignature::Kind;
+    const ArchiveSignature sig = ArchiveSignature::ofFile(
+        QFile::encodeName(path).toStdString(), archiveName, zipName ? Kind::Zip : Kind::None);
+    if (sig.kind == Kind::Zip)
         return kZipArchive;
-    return isPackedArchiveName(path) ? kPackedArchive : kFileAndFolder;
+    if (sig.isArchive())
+        return kPackedArchive;
+    if (zipName)
+        return kZipArchive;
+    return archiveName ? kPackedArchive : kFileAndFolder;
 }
 
 bool StartupRules::isImage(const QString& path)
@@ -103,8 +120,9 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
             d.action = Decision::OpenFolder;
             return d;
         }
-        if (isZipArchiveName(d.FZFilMei) || isPackedArchiveName(d.FZFilMei)) {
-            d.filOrZip = fileKindOf(d.FZFilMei);
+        const int kind = fileKindOf(d.FZFilMei);
+        if (kind != kFileAndFolder) {
+            d.filOrZip = kind;
             d.openOnStart = true;
         } else if (isImage(d.FZFilMei)) {
             d.filOrZip = kFileAndFolder;

@@ -32,7 +32,8 @@ struct StartupRules {
     // ".7z", ".cb7", ".tar" or ".cbt".
     static bool isPackedArchiveName(const QString& path);
     // The source kind a file path opens as: kZipArchive, kPackedArchive, or kFileAndFolder
-    // (an image and its folder).
+    // (an image and its folder). An archive's signature decides over its name; the name
+    // decides for a file that has none (or cannot be read: it fails when opened).
     static int fileKindOf(const QString& path);
     // The lower-cased extension is one of the nine image types.
     static bool isImage(const QString& path);

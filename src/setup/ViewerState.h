@@ -49,6 +49,8 @@ struct ViewerState {
     QStringList fileArray; // full paths of the last folder listing, in walk order
     QStringList archiveItems; // image entries of the last archive list, in archive order
     bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
+    // The largest page of a RAR, 7z or tar archive that is unpacked; larger ones are refused.
+    qint64 archiveMaxEntryBytes = qint64(1) << 30;
     int gazoBan = 0; // selected list index, the first page of the shown spread
     int pageMode = 0; // PageMode
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T

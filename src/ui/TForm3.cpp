@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm3.h"
 
+#include "catalogue/UnpackSandbox.h"
 #include "setup/StartupRules.h"
 #include "setup/WorkPlaces.h"
 #include "ui/StyleSheet.h"
@@ -90,10 +91,30 @@ void TForm3::putVersionLine()
     Memo1->moveCursor(QTextCursor::Start);
 }
 
+void TForm3::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!mSandboxShown)
+        putSandboxLine();
+}
+
+void TForm3::putSandboxLine()
+{
+    mSandboxShown = true;
+    const QString helper = duofolio::UnpackSandbox::helperBesideProgram();
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2); // below the version line
+    cursor.insertText(duofolio::UnpackSandbox::describe(duofolio::UnpackSandbox::probe(helper)) + QStringLiteral("\n\n"));
+    Memo1->moveCursor(QTextCursor::Start);
+}
+
 void TForm3::showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder)
 {
     Memo1->setPlainText(userGuide(settingsPath, tempFolder, gazoFolder));
     putVersionLine();
+    if (mSandboxShown)
+        putSandboxLine();
 }
 
 // The user guide is UserGuide.txt (UTF-8), built into the program as a resource, with marks

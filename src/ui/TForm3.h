@@ -36,8 +36,15 @@ public:
     // Shows the guide again with the places start-up decided.
     void showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder);
 
+protected:
+    // The first showing adds how archives are opened on this machine (the unpacking helper's
+    // sandbox, found out then rather than at start).
+    void showEvent(QShowEvent* event) override;
+
 private:
     void putVersionLine();
+    void putSandboxLine();
+    bool mSandboxShown = false;
 };
 
 extern TForm3* Form3;

@@ -9,7 +9,9 @@ Debian ships no RAR writer, so the tests and benchmarks build their RAR archives
 
 Each NAME is stored under that name with the bytes of BASE/NAME; a NAME ending in "/" is a
 folder entry. In a RAR 5 archive, "NAME->TARGET" is a Unix symbolic link and "NAME=>TARGET"
-a hard link (file system redirection records). Entries are written in the order given. A RAR 4 name that is not ASCII is
+a hard link (file system redirection records), "NAME+>TARGET" a file copy (a reference to
+the earlier entry TARGET, whose bytes it stands for), and "NAME!" an encrypted entry (an
+encryption record over its bytes). Entries are written in the order given. A RAR 4 name that is not ASCII is
 written as UTF-8 under the Unicode flag, with no zero byte: readers take such a name as UTF-8.
 """
 import os
@@ -58,22 +60,31 @@ def main_header():
 
 
 HFL_EXTRA = 0x0001
+EXTRA_CRYPT = 0x01
 EXTRA_REDIRECTION = 0x05
 REDIR_UNIX_SYMLINK = 1
 REDIR_HARD_LINK = 4
+REDIR_FILE_COPY = 5
+REDIRECTIONS = {"symlink": REDIR_UNIX_SYMLINK, "hardlink": REDIR_HARD_LINK, "copy": REDIR_FILE_COPY}
 
 
 def file_header(entry):
     name_bytes = entry["name"].rstrip("/").encode("utf-8")
     kind = entry["kind"]
     data = entry["data"] if kind == "file" else b""
+    unpacked = entry.get("size", len(data))
     extra = b""
-    if kind in ("symlink", "hardlink"):
+    if kind in REDIRECTIONS:
         target = entry["target"].encode("utf-8")
         record = vint(EXTRA_REDIRECTION)
-        record += vint(REDIR_UNIX_SYMLINK if kind == "symlink" else REDIR_HARD_LINK)
+        record += vint(REDIRECTIONS[kind])
         record += vint(0) + vint(len(target)) + target
         extra = vint(len(record)) + record
+    if entry.get("encrypted"):
+        # AES-256, a KDF count, salt and IV; the bytes are padded to the cipher's block.
+        record = vint(EXTRA_CRYPT) + vint(0) + vint(0) + bytes([15]) + bytes(range(16)) + bytes(range(16, 32))
+        extra = vint(len(record)) + record
+        data = data + bytes(-len(data) % 16)
     flags = FHFL_UTIME | (FHFL_DIRECTORY if kind == "folder" else FHFL_CRC32)
     mode = {"folder": 0o40755, "symlink": 0o120777}.get(kind, 0o100644)
     # The data size is there for a folder too (as 0): readers expect it in every file header.
@@ -82,11 +93,11 @@ def file_header(entry):
         fields += vint(len(extra))
     fields += vint(len(data))
     fields += vint(flags)
-    fields += vint(len(data))  # unpacked size
+    fields += vint(unpacked)  # unpacked size
     fields += vint(mode)  # attributes: the Unix mode
     fields += struct.pack("<I", entry["mtime"] & 0xFFFFFFFF)
     if kind != "folder":
-        fields += struct.pack("<I", zlib.crc32(data))
+        fields += struct.pack("<I", zlib.crc32(entry.get("original", data)))
     fields += vint(0)  # compression: version 0, not solid, method 0 (stored)
     fields += vint(HOST_UNIX)
     fields += vint(len(name_bytes)) + name_bytes
@@ -161,20 +172,29 @@ def main(argv):
     out, base, names = argv[0], argv[1], argv[2:]
     entries = []
     for name in names:
-        for arrow, kind in (("->", "symlink"), ("=>", "hardlink")):
+        for arrow, kind in (("->", "symlink"), ("=>", "hardlink"), ("+>", "copy")):
             if arrow in name:
                 link, target = name.split(arrow, 1)
-                entries.append({"name": link, "kind": kind, "target": target, "data": b"",
-                                "mtime": int(time.time())})
+                entry = {"name": link, "kind": kind, "target": target, "data": b"",
+                         "mtime": int(time.time())}
+                if kind == "copy":
+                    earlier = [e for e in entries if e["name"] == target]
+                    entry["size"] = len(earlier[-1]["data"]) if earlier else 0
+                    entry["original"] = earlier[-1]["data"] if earlier else b""
+                entries.append(entry)
                 break
         else:
+            encrypted = name.endswith("!")
+            name = name.rstrip("!")
             path = os.path.join(base, name)
             mtime = int(os.stat(path).st_mtime)
             if name.endswith("/"):
                 entries.append({"name": name, "kind": "folder", "data": b"", "mtime": mtime})
             else:
                 with open(path, "rb") as f:
-                    entries.append({"name": name, "kind": "file", "data": f.read(), "mtime": mtime})
+                    data = f.read()
+                entries.append({"name": name, "kind": "file", "data": data, "mtime": mtime,
+                                "encrypted": encrypted, "original": data})
     with open(out, "wb") as f:
         f.write(build4(entries) if rar4 else build(entries))
     return 0

@@ -396,7 +396,9 @@ void TForm1::openPackedArchive(const QString& path)
     ListBox1->clear();
     dropUnpackedArchive(); // the previous archive's pass stops, its copies go before new ones are written
     st.archiveItems.clear();
-    auto unpacker = std::make_shared<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir));
+    duofolio::ArchiveUnpacker::Limits limits;
+    limits.maxEntryBytes = st.archiveMaxEntryBytes;
+    auto unpacker = std::make_shared<duofolio::ArchiveUnpacker>(path, st.places.tempFolder(st.appDir), limits);
 
     // The list comes from the names pass at once; the pass keeps the pages on a worker, in
     // archive order, and the first spread waits only for its own pages and those before them.

@@ -39,6 +39,10 @@ const QString kBudgetMiB = QStringLiteral("budgetMiB");
 constexpr int kAutomaticBudget = -1;
 const QString kList = QStringLiteral("list");
 const QString kArchiveNaturalOrder = QStringLiteral("archiveNaturalOrder");
+// The largest page unpacked from a RAR, 7z or tar archive, in MiB; read only.
+const QString kArchive = QStringLiteral("archive");
+const QString kMaxEntryMiB = QStringLiteral("maxEntryMiB");
+constexpr int kDefaultMaxEntryMiB = 1024;
 
 QString programPath(const TForm1& form)
 {
@@ -134,6 +138,8 @@ void TForm1::iniYomu()
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
     st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
     st.archiveNaturalOrder = ini.readInteger(kList, kArchiveNaturalOrder, 0) != 0;
+    const int maxEntryMiB = ini.readInteger(kArchive, kMaxEntryMiB, kDefaultMaxEntryMiB);
+    st.archiveMaxEntryBytes = qint64(maxEntryMiB > 0 ? maxEntryMiB : kDefaultMaxEntryMiB) << 20;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);

@@ -10,7 +10,7 @@ if(NOT result EQUAL 0)
 endif()
 set(root "${STAGE}${prefix}")
 
-foreach(f lib/duofolio/duofolio bin/duofolio share/applications/duofolio.desktop
+foreach(f lib/duofolio/duofolio lib/duofolio/duofolio-unpack bin/duofolio share/applications/duofolio.desktop
         share/icons/hicolor/scalable/apps/duofolio.svg share/man/man1/duofolio.1.gz
         share/doc/duofolio/copyright share/doc/duofolio/changelog.gz)
     if(NOT EXISTS "${root}/${f}")

@@ -67,8 +67,9 @@ set(deb "${debs}")
 run(COMMAND dpkg-deb --field "${deb}" Package Version Architecture Depends Recommends OUTPUT control)
 message("${control}")
 foreach(want "Package: duofolio\n" "Version: ${VERSION}\n" "Architecture: ${arch}\n" "libc6 (>="
-        "libqt6widgets6 (>=" "libqt6gui6 (>=" "zlib1g (>=" "qt6-image-formats-plugins"
-        "libqt6sql6-sqlite")
+        "libqt6widgets6 (>=" "libqt6gui6 (>=" "zlib1g (>=" "libarchive13 (>=" "qt6-image-formats-plugins"
+        "libqt6sql6-sqlite"
+        "unar, 7zip, bubblewrap")
     string(FIND "${control}" "${want}" at)
     if(at LESS 0)
         message(FATAL_ERROR "the control fields lack \"${want}\"")
@@ -87,6 +88,7 @@ endforeach()
 run(COMMAND dpkg-deb --contents "${deb}" OUTPUT contents)
 set(id "${APPSTREAM_ID}")
 foreach(want "-rwxr-xr-x root/root .* ./usr/lib/duofolio/duofolio\n"
+        "-rwxr-xr-x root/root .* ./usr/lib/duofolio/duofolio-unpack\n"
         "lrwxrwxrwx root/root .* ./usr/bin/duofolio -> ../lib/duofolio/duofolio\n"
         " ./usr/share/applications/duofolio.desktop\n" " ./usr/share/icons/hicolor/scalable/apps/duofolio.svg\n"
         " ./usr/share/metainfo/${id}.metainfo.xml\n" " ./usr/share/man/man1/duofolio.1.gz\n"

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utility>
 
 namespace duofolio::e2e {
 
@@ -313,8 +314,12 @@ ViewerSandbox::ViewerSandbox()
         guardFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     mExecutable = mFolder.filePath(QStringLiteral("duofolio"));
     // A hard link costs nothing; the settings file follows the path it is started by.
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(mExecutable).constData()) != 0)
-        EXPECT_TRUE(QFile::copy(built, mExecutable)) << "cannot copy " << built.toStdString();
+    // The unpacking helper goes beside it, where the viewer looks for it.
+    const QString helper = QFileInfo(built).path() + QStringLiteral("/duofolio-unpack");
+    const QString helperCopy = mFolder.filePath(QStringLiteral("duofolio-unpack"));
+    for (const auto& [from, to] : { std::pair { built, mExecutable }, std::pair { helper, helperCopy } })
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            EXPECT_TRUE(QFile::copy(from, to)) << "cannot copy " << from.toStdString();
     QFile::setPermissions(
         mRuntime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The About window and the busy notice, and the texts of all three windows.
 #include "SetupFixture.h"
+#include "catalogue/UnpackSandbox.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -38,9 +39,15 @@ TEST(AboutWindow, ShowsTheVersionLineAboveTheGuideOnce)
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[0].toStdString(), "Duofolio V3.7");
     EXPECT_EQ(lines[1].toStdString(), "");
+    // Then how archives are opened on this machine, once.
+    const QString sandbox = duofolio::UnpackSandbox::describe(
+        duofolio::UnpackSandbox::probe(duofolio::UnpackSandbox::helperBesideProgram()));
+    EXPECT_EQ(lines[2], sandbox);
+    EXPECT_EQ(lines[3].toStdString(), "");
+    EXPECT_EQ(lines.count(sandbox), 1);
     EXPECT_EQ(lines.count("Duofolio V3.7"), 1);
     EXPECT_GE(lines.size(), 130);
-    EXPECT_LE(lines.size(), 200);
+    EXPECT_LE(lines.size(), 210);
 }
 
 TEST(AboutWindow, GuideHasItsSectionsInOrderAndNamesTheGuard)

@@ -3,6 +3,8 @@
 
 #include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/FolderRemoval.h"
+#include "catalogue/ZipCatalogue.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
 
@@ -32,17 +34,27 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-// What the kept copies of `pages` make of the private folder: one slot folder per page.
+// What the kept copies of `pages` make of the private folder: one file per page, flat.
 QStringList treeOf(const std::vector<UnpackedPage>& pages, const QString& folder)
 {
     QStringList out;
-    for (const UnpackedPage& page : pages) {
-        const QString relative = page.file.mid(folder.size() + 1);
-        out.append(relative.section(u'/', 0, 0) + u'/');
-        out.append(relative);
-    }
+    for (const UnpackedPage& page : pages)
+        out.append(page.file.mid(folder.size() + 1));
     out.sort();
     return out;
+}
+
+// The kept copy of page `index` named `name` in `folder`.
+QString keptFile(const QString& folder, size_t index, const QString& name)
+{
+    return folder + QStringLiteral("/%1").arg(index, 6, 10, QChar(u'0')) + ZipCatalogue::extensionOf(name);
+}
+
+// What is left below `temp` once the private folders handed to the background removal are gone.
+QStringList leftBelow(const QString& temp)
+{
+    EXPECT_TRUE(FolderRemoval::waitForAll(std::chrono::seconds(60)));
+    return treeBelow(temp);
 }
 
 QStringList namesOf(const std::vector<UnpackedPage>& pages)
@@ -281,19 +293,17 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
             SCOPED_TRACE(page.name.toStdString());
             const BookFile* source = findIn(kBook, page.name);
             ASSERT_NE(source, nullptr);
-            EXPECT_EQ(page.file,
-                folder + u'/' + QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')) + u'/'
-                    + page.name.section(u'/', -1));
+            EXPECT_EQ(page.file, keptFile(folder, i, page.name));
             EXPECT_EQ(readBytes(page.file), source->bytes());
             EXPECT_EQ(page.size, source->size);
         }
-        // Nothing but the kept pages, in folders only we can enter.
+        // Nothing but the kept pages, in a folder only we can enter, files only we can read.
         EXPECT_EQ(treeBelow(folder), treeOf(unpacker.pages(), folder));
         struct stat st;
         ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
-        ASSERT_EQ(stat(QFile::encodeName(QFileInfo(unpacker.pages()[0].file).path()).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_EQ(stat(QFile::encodeName(unpacker.pages()[0].file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
 
         // A report after each kept page, the bytes read growing up to the archive's size.
         ASSERT_GE(reports.size(), expected.size());
@@ -309,7 +319,7 @@ TEST_P(ArchiveKinds, KeepsThePictureEntriesInArchiveOrder)
         }
         EXPECT_EQ(pagesSeen, expected.size());
     }
-    EXPECT_EQ(treeBelow(temp), QStringList());
+    EXPECT_EQ(leftBelow(temp), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ArchiveKinds,
@@ -326,11 +336,10 @@ INSTANTIATE_TEST_SUITE_P(Writers, ArchiveKinds,
 
 struct Kept {
     const char* name;
-    const char* base; // the kept copy's file name
     const char* bytes;
 };
 
-// Unpacks the archive and expects exactly these pages, each in a slot folder of its own, with
+// Unpacks the archive and expects exactly these pages, each a file of the private folder, with
 // nothing else made (no link, device or FIFO) and nothing left once the unpacker ends.
 void expectKept(const QString& archive, const QString& temp, const std::vector<Kept>& expected)
 {
@@ -342,18 +351,15 @@ void expectKept(const QString& archive, const QString& temp, const std::vector<K
         for (size_t i = 0; i < pages.size(); ++i) {
             SCOPED_TRACE(expected[i].name);
             EXPECT_EQ(pages[i].name, QString::fromUtf8(expected[i].name));
-            EXPECT_EQ(QFileInfo(pages[i].file).fileName(), QString::fromUtf8(expected[i].base));
-            EXPECT_EQ(QFileInfo(pages[i].file).path(),
-                unpacker.folder() + QStringLiteral("/%1").arg(i, 6, 10, QChar(u'0')));
+            EXPECT_EQ(pages[i].file, keptFile(unpacker.folder(), i, pages[i].name));
             EXPECT_EQ(readBytes(pages[i].file), QByteArray(expected[i].bytes));
         }
         EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(pages, unpacker.folder()));
     }
-    EXPECT_EQ(treeBelow(temp), QStringList());
+    EXPECT_EQ(leftBelow(temp), QStringList());
 }
 
 const QByteArray kLongName = "long/" + QByteArray(300, 'x') + ".png";
-const QByteArray kLongBase = QByteArray(251, 'x') + ".png";
 
 TEST(ArchiveUnpacker, HostileTarEntriesStayInsideThePrivateFolder)
 {
@@ -393,22 +399,23 @@ with tarfile.open(%2, 'w', format=tarfile.PAX_FORMAT) as t:
 
     expectKept(archive, dir.file("temp"),
         {
-            { "../escape.jpg", "escape.jpg", "escape" },
-            { "/abs/olute.jpg", "olute.jpg", "absolute" },
-            { "a/../../up.png", "up.png", "up" },
-            { "C:\\win\\back.jpg", "back.jpg", "back" },
-            { "out/through.jpg", "through.jpg", "through" },
-            { "dup.jpg", "dup.jpg", "first" },
-            { "dup.jpg", "dup.jpg", "second" },
-            // Longer than a file name may be: the stem is cut short, the extension kept.
-            { kLongName.constData(), kLongBase.constData(), "long" },
+            { "../escape.jpg", "escape" },
+            { "/abs/olute.jpg", "absolute" },
+            { "a/../../up.png", "up" },
+            { "C:\\win\\back.jpg", "back" },
+            { "out/through.jpg", "through" },
+            // A hard link gives the bytes of the entry it names.
+            { "hard.jpg", "escape" },
+            { "dup.jpg", "first" },
+            { "dup.jpg", "second" },
+            // Longer than a file name may be: the copy's name is the page's number.
+            { kLongName.constData(), "long" },
         });
     EXPECT_EQ(treeBelow(outside), QStringList());
     EXPECT_EQ(treeBelow(dir.path()), QStringList({ "hostile.cbt", "outside/", "temp/" }));
 }
 
-// RAR 5 keeps links as redirection records; a hard link there comes as a regular file entry
-// that names its target.
+// RAR 5 keeps links as redirection records; a hard link there gives its target's bytes.
 TEST(ArchiveUnpacker, HostileRar5EntriesStayInsideThePrivateFolder)
 {
     ScratchDir dir;
@@ -428,11 +435,12 @@ TEST(ArchiveUnpacker, HostileRar5EntriesStayInsideThePrivateFolder)
         0);
     expectKept(archive, dir.file("temp"),
         {
-            { "../escape.jpg", "escape.jpg", "escape" },
-            { "a/../../up.png", "up.png", "up" },
-            { "out/through.jpg", "through.jpg", "through" },
-            { "dup.jpg", "dup.jpg", "dup" },
-            { "dup.jpg", "dup.jpg", "dup" },
+            { "../escape.jpg", "escape" },
+            { "a/../../up.png", "up" },
+            { "hard.jpg", "escape" },
+            { "out/through.jpg", "through" },
+            { "dup.jpg", "dup" },
+            { "dup.jpg", "dup" },
         });
     EXPECT_EQ(treeBelow(outside), QStringList());
 }
@@ -559,7 +567,7 @@ TEST_P(DamagedArchives, FailNamingTheEntryAndKeepThePagesBeforeIt)
         }
         EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
     }
-    EXPECT_EQ(treeBelow(temp), QStringList());
+    EXPECT_EQ(leftBelow(temp), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedArchives,
@@ -649,7 +657,7 @@ TEST(ArchiveUnpacker, RefusesWhatItCannotOpen)
         }
         EXPECT_TRUE(unpacker.pages().empty());
     }
-    EXPECT_EQ(treeBelow(dir.file("temp")), QStringList());
+    EXPECT_EQ(leftBelow(dir.file("temp")), QStringList());
 }
 
 TEST(ArchiveUnpacker, EncryptedEntriesAreErrorsNamingThem)
@@ -684,7 +692,7 @@ TEST(ArchiveUnpacker, EncryptedEntriesAreErrorsNamingThem)
         EXPECT_TRUE(unpacker.pages().empty());
         EXPECT_EQ(treeBelow(unpacker.folder()), QStringList());
     }
-    EXPECT_EQ(treeBelow(dir.file("temp")), QStringList());
+    EXPECT_EQ(leftBelow(dir.file("temp")), QStringList());
 }
 
 // --- A disk too small -----------------------------------------------------------------------------
@@ -716,7 +724,7 @@ TEST(ArchiveUnpacker, PagesThatWouldFillTheDiskAreRefusedNamingThem)
             EXPECT_EQ(namesOf(unpacker.pages()), QStringList({ "01.jpg", "02.jpg" }));
             EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
         }
-        EXPECT_EQ(treeBelow(temp), QStringList());
+        EXPECT_EQ(leftBelow(temp), QStringList());
     }
 }
 
@@ -784,9 +792,11 @@ TEST_F(Cancelling, FromAnotherThreadStopsThePass)
         EXPECT_TRUE(message.contains(QStringLiteral("取り消しました"))) << message.toStdString();
         EXPECT_TRUE(message.contains(mArchive));
         EXPECT_EQ(namesOf(unpacker.pages()), QStringList({ "01.jpg" }));
-        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        // The page kept is whole; what the helper wrote ahead goes with the folder.
+        EXPECT_TRUE(treeBelow(unpacker.folder()).contains(treeOf(unpacker.pages(), unpacker.folder()).first()));
+        EXPECT_EQ(readBytes(unpacker.pages()[0].file), damageBook()[0].bytes());
     }
-    EXPECT_EQ(treeBelow(mTemp), QStringList());
+    EXPECT_EQ(leftBelow(mTemp), QStringList());
 }
 
 // The window follows a pass on a worker: what is kept so far is whole and can be read, and
@@ -810,7 +820,10 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         EXPECT_TRUE(unpacker.pageAt(2).file.isEmpty());
         EXPECT_FALSE(unpacker.waitForKept(3, std::chrono::milliseconds(20)));
         EXPECT_TRUE(unpacker.waitForKept(2, std::chrono::milliseconds(0)));
-        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
+        // The helper may have written pages ahead of those the pass has taken as kept.
+        const QStringList tree = treeBelow(unpacker.folder());
+        for (const QString& kept : treeOf(unpacker.pages(), unpacker.folder()))
+            EXPECT_TRUE(tree.contains(kept)) << kept.toStdString();
         gate.release();
         EXPECT_TRUE(unpacker.waitForKept(5, std::chrono::seconds(60)));
         worker.join();
@@ -818,9 +831,10 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         // A wait for more than the archive holds ends with the pass.
         EXPECT_FALSE(unpacker.waitForKept(6, std::chrono::seconds(60)));
         EXPECT_EQ(readBytes(unpacker.pageAt(4).file), book[4].bytes());
+        EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
         ArchiveUnpacker::setEntryGate(before);
     }
-    EXPECT_EQ(treeBelow(mTemp), QStringList());
+    EXPECT_EQ(leftBelow(mTemp), QStringList());
 }
 
 TEST_F(Cancelling, BeforeThePassReadsNothing)
@@ -831,7 +845,7 @@ TEST_F(Cancelling, BeforeThePassReadsNothing)
         EXPECT_THROW(unpacker.run(), Error);
         EXPECT_TRUE(unpacker.pages().empty());
     }
-    EXPECT_EQ(treeBelow(mTemp), QStringList());
+    EXPECT_EQ(leftBelow(mTemp), QStringList());
 }
 
 TEST_F(Cancelling, TheObjectsEndWaitsForItsPassAndLeavesNothing)
@@ -855,7 +869,7 @@ TEST_F(Cancelling, TheObjectsEndWaitsForItsPassAndLeavesNothing)
     ender.join();
     worker.join();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(treeBelow(mTemp), QStringList());
+    EXPECT_EQ(leftBelow(mTemp), QStringList());
 }
 
 // --- Names and leftovers ---------------------------------------------------------------------------

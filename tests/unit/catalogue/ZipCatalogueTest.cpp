@@ -4,11 +4,13 @@
 #include "base/Error.h"
 #include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/TempCopy.h"
+#include "catalogue/ZipReader.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -235,3 +237,24 @@ TEST(ZipCatalogue, CataloguesABookWhenTheDiskHoldsOneCopyAtATime)
     EXPECT_FALSE(result.failed()) << result.error.toStdString();
     EXPECT_EQ(result.items, names);
 }
+
+namespace {
+
+// Symbolic links stored by zip -y (a Unix mode of a link in the entry's attributes) are no
+// pages, as a RAR, 7z or tar archive's links are none: their bytes are only the link's text.
+TEST(ZipCatalogue, SymbolicLinkEntriesAreNoPages)
+{
+    ScratchDir dir;
+    writeImage(dir.file("book/1.png"), 8, 8);
+    writeImage(dir.file("book/2.png"), 8, 8);
+    ASSERT_TRUE(QFile::link("1.png", dir.file("book/link.png")));
+    ASSERT_TRUE(QFile::link("/etc/passwd", dir.file("book/passwd.jpg")));
+    const QString archive = dir.file("links.zip");
+    ASSERT_EQ(runTool("zip", { "-q", "-y", archive, "1.png", "link.png", "passwd.jpg", "2.png" }, dir.file("book")), 0);
+    ZipReader reader;
+    reader.open(archive);
+    ASSERT_EQ(reader.count(), 4);
+    EXPECT_EQ(ZipCatalogue::list(reader).items, QStringList({ "1.png", "2.png" }));
+}
+
+} // namespace
