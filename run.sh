@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 duofolio_install_packages
-duofolio_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the viewer and the sample generator: ./test.sh builds the tests in the same folder.
+duofolio_build build "${DUOFOLIO_BUILD_OPTIONS[@]}" --target duofolio make_samples
 [ -f samples/book.zip ] || ./build/samples/make_samples samples
 args=()
 for arg in "$@"; do args+=("$(realpath -m -- "$arg")"); done

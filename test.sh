@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 . scripts/deps.sh
 duofolio_install_packages
 
-duofolio_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+duofolio_build build "${DUOFOLIO_BUILD_OPTIONS[@]}"
 ./build/samples/make_samples samples
 ctest --test-dir build --output-on-failure -j 2
 

@@ -4,7 +4,7 @@
 # What building the viewer takes. The About window's guide lists these two groups, read from
 # here when the build is configured, so the guide and the scripts cannot tell different stories.
 DUOFOLIO_BUILD_PACKAGES=(
-    cmake ninja-build g++ ccache pkgconf
+    cmake ninja-build g++ ccache lld pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
     # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
@@ -48,12 +48,25 @@ duofolio_install_packages() {
         apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds a build folder. Arguments: folder, then extra cmake options.
+# The options of build/, the folder ./run.sh and ./test.sh share: the viewer ./run.sh starts
+# is the one the tests ran and the Debian package holds.
+DUOFOLIO_BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+# Configures (once) and builds a build folder.
+#   duofolio_build FOLDER [CMAKE OPTIONS...] [--target TARGET...]
+# Without --target, everything the folder holds (tests included) is built.
 duofolio_build() {
     local dir=$1
     shift
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != --target ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@"
+        cmake -S . -B "$dir" -G Ninja "${options[@]}"
     fi
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" ${targets[@]+--target "${targets[@]}"}
 }

@@ -22,10 +22,10 @@ duofolio_add_test(e2e_setup_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup
     LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)
 target_compile_definitions(e2e_setup_command_line PRIVATE DUOFOLIO_VERSION="${PROJECT_VERSION}")
 
-# The Debian package: built from a Release configure of this source in a scratch folder and
+# The Debian package of this build's program (cpack in this build folder, the binary stripped),
 # checked (lintian, appstreamcli, desktop-file-validate), then unpacked and run as an
-# unprivileged user. The package is the same whatever this build's options, so a sanitizer
-# build leaves the pair to the normal one.
+# unprivileged user. A sanitizer build's program is no package's: that build leaves the pair
+# to the normal one.
 if(NOT DUOFOLIO_SANITIZE)
     add_executable(e2e_close_viewer ${CMAKE_CURRENT_LIST_DIR}/support/CloseViewer.cpp)
     target_include_directories(e2e_close_viewer PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -33,11 +33,11 @@ if(NOT DUOFOLIO_SANITIZE)
 
     set(package_work ${CMAKE_CURRENT_BINARY_DIR}/package)
     add_test(NAME e2e_setup_package
-        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${package_work}
-                "-DGENERATOR=${CMAKE_GENERATOR}" -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
+        COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPROGRAM=$<TARGET_FILE:duofolio>
+                -DWORK=${package_work}
                 -DVERSION=${PROJECT_VERSION} -DAPPSTREAM_ID=${DUOFOLIO_APPSTREAM_ID}
                 -P ${CMAKE_CURRENT_LIST_DIR}/setup/PackageCheck.cmake)
-    set_tests_properties(e2e_setup_package PROPERTIES LABELS e2e TIMEOUT 1800
+    set_tests_properties(e2e_setup_package PROPERTIES LABELS e2e TIMEOUT 600
         FIXTURES_SETUP duofolio_package SKIP_REGULAR_EXPRESSION "SKIP: ")
 
     duofolio_add_test(e2e_setup_installed_package

@@ -1,10 +1,11 @@
-# Builds the Debian package as a user would (a Release configure of the same source in a
-# scratch build folder, then cpack -G DEB) and checks it: the files under /usr, dependencies
-# found in the binary, lintian without errors, the AppStream metadata and the desktop entry
-# valid, the packaged program's --version. The package is left in ${WORK}/out for the test
-# that runs it (InstalledPackageTest.cpp).
+# Makes the Debian package of this build's own program, the one the other tests ran, as a user
+# would from a build folder (cpack -G DEB: the install rules under /usr, the binary stripped),
+# and checks it: the files under /usr, dependencies found in the binary, lintian without
+# errors, the AppStream metadata and the desktop entry valid, the packaged program's
+# --version. The package is left in ${WORK}/out for the test that runs it
+# (InstalledPackageTest.cpp).
 #
-# Arguments: SOURCE_DIR, WORK, GENERATOR, CXX_COMPILER, VERSION, APPSTREAM_ID.
+# Arguments: BUILD_DIR, PROGRAM (the build's executable), WORK, VERSION, APPSTREAM_ID.
 # A tool that is missing skips the test (and the run test after it) with a message naming it.
 set(out "${WORK}/out")
 file(REMOVE_RECURSE "${out}" "${WORK}/root")
@@ -39,17 +40,7 @@ function(run)
     endif()
 endfunction()
 
-# The scratch build reuses the compiler cache of the test's own build: paths below the source
-# folder are hashed relative to it.
-if(NOT DEFINED ENV{CCACHE_BASEDIR})
-    set(ENV{CCACHE_BASEDIR} "${SOURCE_DIR}")
-endif()
-set(build "${WORK}/build")
-run(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" -DCMAKE_BUILD_TYPE=Release -DDUOFOLIO_TESTS=OFF
-    -DDUOFOLIO_SANITIZE=OFF -DDUOFOLIO_FUZZ=OFF)
-run(COMMAND "${CMAKE_COMMAND}" --build "${build}")
-run(COMMAND cpack -G DEB -B "${out}" WORKING_DIRECTORY "${build}")
+run(COMMAND cpack -G DEB -B "${out}" WORKING_DIRECTORY "${BUILD_DIR}")
 
 file(GLOB debs "${out}/*.deb")
 list(LENGTH debs count)
@@ -113,6 +104,19 @@ if(NOT entry MATCHES "\nExec=/usr/lib/duofolio/duofolio %f\n")
 endif()
 run(COMMAND desktop-file-validate "${root}/usr/share/applications/duofolio.desktop")
 run(COMMAND appstreamcli validate --no-net "${root}/usr/share/metainfo/${id}.metainfo.xml")
+# The packaged program is the one the other tests ran (the same build ID), stripped.
+run(COMMAND file -L "${PROGRAM}" OUTPUT built)
+run(COMMAND file -L "${root}/usr/lib/duofolio/duofolio" OUTPUT packaged)
+if(NOT built MATCHES "BuildID\\[[A-Za-z0-9]+\\]=([0-9a-f]+)")
+    message(FATAL_ERROR "the build's program has no build ID: ${built}")
+endif()
+set(id_built "${CMAKE_MATCH_1}")
+if(NOT packaged MATCHES "BuildID\\[[A-Za-z0-9]+\\]=([0-9a-f]+)" OR NOT CMAKE_MATCH_1 STREQUAL id_built)
+    message(FATAL_ERROR "the package holds another program than ${PROGRAM}:\n${built}${packaged}")
+endif()
+if(NOT packaged MATCHES ", stripped")
+    message(FATAL_ERROR "the packaged program is not stripped: ${packaged}")
+endif()
 run(COMMAND "${root}/usr/bin/duofolio" --version OUTPUT version)
 if(NOT version STREQUAL "duofolio ${VERSION}\n")
     message(FATAL_ERROR "--version printed: ${version}")
