@@ -76,16 +76,16 @@ void checkPages(const duofolio::ArchiveUnpacker& unpacker)
         abort(); // something beside the pages: a link, a device, a partly written copy
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// A small disk, so that the checks against the free space are met too.
+duofolio::DiskSpaceGuard smallDisk()
 {
-    duofolio::DiskSpaceGuard::setFreeSpaceQuery([](const QString&) -> std::optional<uint64_t> {
+    return duofolio::DiskSpaceGuard([](const QString&) -> std::optional<uint64_t> {
         const qint64 used = bytesBelow(scratch());
         return duofolio::DiskSpaceGuard::kMargin + (uint64_t(used) >= kDisk ? 0 : kDisk - uint64_t(used));
     });
-    return 0;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         limits.fallbacks = false;
         limits.idleTimeout = std::chrono::seconds(10);
         duofolio::ArchiveUnpacker unpacker(QStringLiteral("/proc/self/fd/%1").arg(fd), scratch(), limits);
+        unpacker.setDiskSpaceGuard(smallDisk());
         try {
             unpacker.run();
         } catch (const duofolio::Error&) {

@@ -38,15 +38,6 @@ namespace {
 constexpr qint64 kProgressStep = qint64(4) << 20;
 const QLatin1String kFolderPrefix("unpack-");
 
-std::mutex gGateMutex;
-ArchiveUnpacker::EntryGate gGate;
-
-ArchiveUnpacker::EntryGate currentGate()
-{
-    const std::lock_guard lock(gGateMutex);
-    return gGate;
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ArchiveUnpacker", text);
@@ -183,7 +174,7 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
     if (unpack) {
         // The room the disk has past the margin now, as the guard sees it; the helper also
         // asks its file system as it writes.
-        if (const std::optional<uint64_t> free = DiskSpaceGuard::freeSpace(mFolder))
+        if (const std::optional<uint64_t> free = mDisk.freeSpace(mFolder))
             option("--room", std::to_string(*free > DiskSpaceGuard::kMargin ? *free - DiskSpaceGuard::kMargin : 0));
     }
     if (!mLimits.fallbacks)
@@ -315,7 +306,7 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
     if (::stat(QFile::encodeName(mArchivePath).constData(), &st) == 0)
         state.archiveSize = qint64(st.st_size);
     qint64 reportedAt = 0;
-    const EntryGate gate = currentGate();
+    const EntryGate& gate = mGate;
 
     HelperReport report(HelperReport::Mode::Unpack, mFolder, folderFd.get(), quint64(mLimits.maxEntryBytes));
     struct Sweep {
@@ -433,11 +424,14 @@ bool ArchiveUnpacker::hasEnded() const
     return mEnded;
 }
 
-ArchiveUnpacker::EntryGate ArchiveUnpacker::setEntryGate(EntryGate gate)
+void ArchiveUnpacker::setEntryGate(EntryGate gate)
 {
-    const std::lock_guard lock(gGateMutex);
-    std::swap(gGate, gate);
-    return gate;
+    mGate = std::move(gate);
+}
+
+void ArchiveUnpacker::setDiskSpaceGuard(DiskSpaceGuard disk)
+{
+    mDisk = std::move(disk);
 }
 
 QString ArchiveUnpacker::folder() const

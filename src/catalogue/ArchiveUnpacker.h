@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/DiskSpaceGuard.h"
 #include "catalogue/UnpackSandbox.h"
 
 #include <QString>
@@ -119,10 +120,13 @@ public:
 
     // For tests: runs on the pass's thread before each picture entry is taken as kept (`page`
     // is its place among the kept pages), and before a failure met there is reported, so that
-    // a test can hold the pass there (the helper may have written pages ahead meanwhile). A gate must return
-    // once `cancelled` is true. Returns the gate in use.
+    // a test can hold the pass there (the helper may have written pages ahead meanwhile). A
+    // gate must return once `cancelled` is true. Set before the pass starts.
     using EntryGate = std::function<void(int page, const std::atomic<bool>& cancelled)>;
-    static EntryGate setEntryGate(EntryGate gate);
+    void setEntryGate(EntryGate gate);
+    // The free space the copies are checked against (a test stands in a small disk). Set
+    // before the pass starts.
+    void setDiskSpaceGuard(DiskSpaceGuard disk);
     QString folder() const; // the private folder
     QString archivePath() const;
 
@@ -153,6 +157,8 @@ private:
     mutable std::condition_variable mIdle; // signalled when a page is kept and when a pass ends
     bool mRunning = false; // a pass is under way
     bool mEnded = false; // a pass has ended
+    EntryGate mGate;
+    DiskSpaceGuard mDisk;
 };
 
 } // namespace duofolio

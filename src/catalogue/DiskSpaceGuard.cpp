@@ -5,14 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <mutex>
 #include <sys/statvfs.h>
 
 namespace duofolio {
 
-namespace {
-
-std::optional<uint64_t> fileSystemFreeSpace(const QString& folder)
+std::optional<uint64_t> DiskSpaceGuard::fileSystemFreeSpace(const QString& folder)
 {
     QString path = folder;
     for (;;) {
@@ -26,29 +23,12 @@ std::optional<uint64_t> fileSystemFreeSpace(const QString& folder)
     }
 }
 
-std::mutex gQueryLock;
-DiskSpaceGuard::FreeSpaceQuery gQuery;
-
-} // namespace
-
-DiskSpaceGuard::FreeSpaceQuery DiskSpaceGuard::setFreeSpaceQuery(FreeSpaceQuery query)
+std::optional<uint64_t> DiskSpaceGuard::freeSpace(const QString& folder) const
 {
-    const std::lock_guard lock(gQueryLock);
-    std::swap(gQuery, query);
-    return query;
+    return mQuery ? mQuery(folder) : fileSystemFreeSpace(folder);
 }
 
-std::optional<uint64_t> DiskSpaceGuard::freeSpace(const QString& folder)
-{
-    FreeSpaceQuery query;
-    {
-        const std::lock_guard lock(gQueryLock);
-        query = gQuery;
-    }
-    return query ? query(folder) : fileSystemFreeSpace(folder);
-}
-
-QString DiskSpaceGuard::shortage(const QString& folder, uint64_t size)
+QString DiskSpaceGuard::shortage(const QString& folder, uint64_t size) const
 {
     // An empty copy takes no room.
     if (size == 0)
@@ -62,7 +42,7 @@ QString DiskSpaceGuard::shortage(const QString& folder, uint64_t size)
 }
 
 void DiskSpaceGuard::checkCopy(
-    const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size)
+    const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size) const
 {
     const QString reason = shortage(folder, size);
     if (!reason.isEmpty())

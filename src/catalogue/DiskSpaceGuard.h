@@ -14,6 +14,9 @@ namespace duofolio {
 // free after it, and is refused otherwise with an error naming the entry and the space it
 // needs. Where the free space cannot be found out, copies go ahead (the write itself then
 // reports a full disk).
+//
+// A guard is a small value handed to what writes copies. Made without a query it asks the
+// file system; a test hands in a guard of its own query to stand in a small disk.
 class DiskSpaceGuard {
 public:
     static constexpr uint64_t kMargin = uint64_t(64) << 20;
@@ -22,18 +25,26 @@ public:
     // `folder` (or, while it does not exist yet, its nearest existing parent folder); nothing
     // when that cannot be found out. May be called on several threads at once.
     using FreeSpaceQuery = std::function<std::optional<uint64_t>(const QString& folder)>;
-    // Replaces the query, so that tests can stand in a small disk; an empty query restores the
-    // file system's own. Returns the query that was in use.
-    static FreeSpaceQuery setFreeSpaceQuery(FreeSpaceQuery query);
-    static std::optional<uint64_t> freeSpace(const QString& folder);
 
+    DiskSpaceGuard() = default; // the file system's own free space
+    explicit DiskSpaceGuard(FreeSpaceQuery query)
+        : mQuery(std::move(query))
+    {
+    }
+
+    std::optional<uint64_t> freeSpace(const QString& folder) const;
     // Empty when `size` more bytes written below `folder` leave the margin free; otherwise
     // the reason a copy of that size is refused, naming the space it needs.
-    static QString shortage(const QString& folder, uint64_t size);
+    QString shortage(const QString& folder, uint64_t size) const;
     // Throws Error unless a copy of `size` bytes of the entry `entryName`, to be written at
     // `copyPath` below `folder`, leaves the margin free.
-    static void checkCopy(
-        const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size);
+    void checkCopy(const QString& folder, const QString& entryName, const QString& copyPath, uint64_t size) const;
+
+    // The file system's free space for `folder`, as a guard made without a query sees it.
+    static std::optional<uint64_t> fileSystemFreeSpace(const QString& folder);
+
+private:
+    FreeSpaceQuery mQuery;
 };
 
 } // namespace duofolio

@@ -69,14 +69,15 @@ void openPlace(Place& place, const QString& entryName, const QString& folder)
 
 using Producer = std::function<void(const std::function<void(const void*, size_t)>&)>;
 
-QString writeCopy(const QString& entryName, const QString& folder, uint64_t size, const Producer& produce)
+QString writeCopy(const QString& entryName, const QString& folder, uint64_t size, const DiskSpaceGuard& disk,
+    const Producer& produce)
 {
     Place place;
     openPlace(place, entryName, folder);
     if (place.leaf.isEmpty())
         return place.path;
     // The written bytes never exceed the size: the entry's stream checks it.
-    DiskSpaceGuard::checkCopy(folder, entryName, place.path, size);
+    disk.checkCopy(folder, entryName, place.path, size);
 
     const QByteArray leafName = QFile::encodeName(place.leaf);
     unlinkat(place.dir.get(), leafName.constData(), 0);
@@ -136,19 +137,21 @@ QString EntryExtractor::copyPath(const QString& folder, const QString& entryName
     return path;
 }
 
-QString EntryExtractor::extract(const ZipReader& reader, int index, const QString& folder)
+QString EntryExtractor::extract(
+    const ZipReader& reader, int index, const QString& folder, const DiskSpaceGuard& disk)
 {
     const QString& name = reader.name(index);
-    return writeCopy(name, folder, reader.entry(index).size, [&](const auto& sink) {
+    return writeCopy(name, folder, reader.entry(index).size, disk, [&](const auto& sink) {
         ZipEntryStream stream(reader, index);
         for (auto chunk = stream.next(); !chunk.empty(); chunk = stream.next())
             sink(chunk.data(), chunk.size());
     });
 }
 
-QString EntryExtractor::write(const QString& entryName, const QByteArray& bytes, const QString& folder)
+QString EntryExtractor::write(
+    const QString& entryName, const QByteArray& bytes, const QString& folder, const DiskSpaceGuard& disk)
 {
-    return writeCopy(entryName, folder, uint64_t(bytes.size()),
+    return writeCopy(entryName, folder, uint64_t(bytes.size()), disk,
         [&](const auto& sink) { sink(bytes.constData(), size_t(bytes.size())); });
 }
 

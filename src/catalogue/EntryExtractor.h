@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/DiskSpaceGuard.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,10 +26,12 @@ public:
     // Extracts entry `index` (checked while it is written) and returns the copy's path. A
     // folder entry creates only the folder. Throws Error naming the entry; a partly written
     // copy is removed first. A copy that would leave too little room on the disk is never
-    // begun (DiskSpaceGuard).
-    static QString extract(const ZipReader& reader, int index, const QString& folder);
+    // begun (the disk guard's check).
+    static QString extract(
+        const ZipReader& reader, int index, const QString& folder, const DiskSpaceGuard& disk = {});
     // The same for bytes already extracted and checked.
-    static QString write(const QString& entryName, const QByteArray& bytes, const QString& folder);
+    static QString write(const QString& entryName, const QByteArray& bytes, const QString& folder,
+        const DiskSpaceGuard& disk = {});
     // Makes the copy's place as extract() would, without writing a copy: creates its folders,
     // removes what stands at its path (a folder there stays, and fails as extract() fails) and
     // finds the folder writable. Throws the Error extract() throws for the same place; returns

@@ -14,16 +14,18 @@
 
 namespace duofolio {
 
-TempCopy::TempCopy(const ZipReader& reader, const QString& entryName, const QString& tempFolder)
+TempCopy::TempCopy(
+    const ZipReader& reader, const QString& entryName, const QString& tempFolder, const DiskSpaceGuard& disk)
 {
-    make(reader, entryName, tempFolder);
+    make(reader, entryName, tempFolder, disk);
 }
 
-TempCopy::TempCopy(const QString& archivePath, const QString& entryName, const QString& tempFolder)
+TempCopy::TempCopy(
+    const QString& archivePath, const QString& entryName, const QString& tempFolder, const DiskSpaceGuard& disk)
 {
     ZipReader reader;
     reader.open(archivePath);
-    make(reader, entryName, tempFolder);
+    make(reader, entryName, tempFolder, disk);
 }
 
 TempCopy::~TempCopy()
@@ -31,7 +33,8 @@ TempCopy::~TempCopy()
     remove();
 }
 
-void TempCopy::make(const ZipReader& reader, const QString& entryName, const QString& tempFolder)
+void TempCopy::make(
+    const ZipReader& reader, const QString& entryName, const QString& tempFolder, const DiskSpaceGuard& disk)
 {
     const int index = reader.find(entryName);
     // A name no file can have fails here, before there is a folder to leave behind.
@@ -51,7 +54,7 @@ void TempCopy::make(const ZipReader& reader, const QString& entryName, const QSt
         mFolders.append(folder);
     }
     try {
-        mPath = EntryExtractor::extract(reader, index, mOwnFolder);
+        mPath = EntryExtractor::extract(reader, index, mOwnFolder, disk);
     } catch (...) {
         remove();
         throw;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/DiskSpaceGuard.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +21,13 @@ class ZipReader;
 class TempCopy {
 public:
     // Extracts the entry named `entryName` (looked up as ZipReader::find does). Throws Error
-    // naming the entry or the file system failure; nothing is left behind then.
-    TempCopy(const ZipReader& reader, const QString& entryName, const QString& tempFolder);
+    // naming the entry or the file system failure; nothing is left behind then. A copy the
+    // disk has no room for is refused (DiskSpaceGuard).
+    TempCopy(const ZipReader& reader, const QString& entryName, const QString& tempFolder,
+        const DiskSpaceGuard& disk = {});
     // The same, opening the archive with a reader of its own for the copy's making.
-    TempCopy(const QString& archivePath, const QString& entryName, const QString& tempFolder);
+    TempCopy(const QString& archivePath, const QString& entryName, const QString& tempFolder,
+        const DiskSpaceGuard& disk = {});
     ~TempCopy();
     TempCopy(const TempCopy&) = delete;
     TempCopy& operator=(const TempCopy&) = delete;
@@ -30,7 +35,8 @@ public:
     const QString& path() const { return mPath; }
 
 private:
-    void make(const ZipReader& reader, const QString& entryName, const QString& tempFolder);
+    void make(const ZipReader& reader, const QString& entryName, const QString& tempFolder,
+        const DiskSpaceGuard& disk);
     void remove();
 
     QString mOwnFolder; // the unique folder inside the temp folder

@@ -2,36 +2,22 @@
 #include "catalogue/ZipCheck.h"
 
 #include "base/Error.h"
+#include "base/Runner.h"
 #include "catalogue/EntryCheck.h"
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
 
-#include <QAbstractEventDispatcher>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace duofolio {
 
 namespace {
 
-constexpr int kWorkerNice = 10;
 constexpr int kMaxWorkers = 8;
-
-std::mutex gGateMutex;
-ZipCheck::EntryGate gGate;
-
-ZipCheck::EntryGate currentGate()
-{
-    const std::lock_guard lock(gGateMutex);
-    return gGate;
-}
 
 enum Verdict : uint8_t { kPending, kPassed, kFailed };
 
@@ -41,6 +27,9 @@ struct ZipCheck::Shared {
     std::shared_ptr<const ZipReader> reader;
     QString tempFolder;
     int count = 0;
+    EntryGate gate; // set before the workers start
+    ZipCheck* owner = nullptr; // reports go to it, queued
+    std::atomic<bool> reportPending { false };
 
     std::atomic<bool> cancelled { false };
     std::atomic<bool> background { false }; // the workers may yield to the UI thread now
@@ -61,6 +50,8 @@ struct ZipCheck::Shared {
     void work();
     void record(int entry, const QString& failure);
     void stop(int entry, const QString& failure);
+    // Asks the owner to report, unless a report is on its way already (it reads the latest).
+    void report();
 };
 
 void ZipCheck::Shared::work()
@@ -69,14 +60,13 @@ void ZipCheck::Shared::work()
     bool lowered = false;
     for (;;) {
         if (!lowered && background.load()) {
-            // A thread that may not be lowered just runs as it is.
-            setpriority(PRIO_PROCESS, id_t(gettid()), kWorkerNice);
+            Runner::lowerThisThread();
             lowered = true;
         }
         const int entry = next.fetch_add(1);
         if (entry >= count || cancelled.load() || entry > firstFailure.load())
             return;
-        if (const EntryGate gate = currentGate())
+        if (gate)
             gate(entry, cancelled);
         if (cancelled.load())
             return;
@@ -138,6 +128,13 @@ void ZipCheck::Shared::record(int entry, const QString& failure)
             stopped = true;
     }
     changed.notify_all();
+    report();
+}
+
+void ZipCheck::Shared::report()
+{
+    if (!reportPending.exchange(true))
+        Runner::post(owner, [owner = owner] { owner->report(); });
 }
 
 void ZipCheck::Shared::stop(int entry, const QString& failure)
@@ -157,33 +154,29 @@ ZipCheck::ZipCheck(std::shared_ptr<const ZipReader> reader, const QString& tempF
     mShared->tempFolder = tempFolder;
     mShared->count = mShared->reader->count();
     mShared->verdicts.assign(size_t(mShared->count), kPending);
+    mShared->owner = this;
 }
 
 ZipCheck::~ZipCheck()
 {
     cancel();
-    for (std::thread& worker : mWorkers)
-        worker.join();
+    mRunner.reset(); // waits for the workers, each at most one entry's piece away from stopping
 }
 
 void ZipCheck::start()
 {
-    if (!mWorkers.empty() || mShared->stopped)
+    if (mRunner || mShared->stopped)
         return;
     if (mShared->count == 0) {
         mShared->stopped = true;
-    } else {
-        const int workers = std::clamp(QThread::idealThreadCount(), 1, std::min(kMaxWorkers, mShared->count));
-        for (int i = 0; i < workers; ++i)
-            mWorkers.emplace_back([shared = mShared.get()] { shared->work(); });
+        mShared->report();
+        return;
     }
-    // Reports need an event loop; a caller that only waits has none to give.
-    if (QAbstractEventDispatcher::instance(thread())) {
-        mTimer = new QTimer(this);
-        mTimer->setInterval(kProgressMs);
-        connect(mTimer, &QTimer::timeout, this, &ZipCheck::poll);
-        mTimer->start();
-    }
+    // Every core at the UI thread's priority, until someone waits for what they make.
+    const int workers = std::clamp(Runner::idealThreads(), 1, std::min(kMaxWorkers, mShared->count));
+    mRunner = std::make_unique<Runner>(workers, Runner::Normal);
+    for (int i = 0; i < workers; ++i)
+        mRunner->start([shared = mShared.get()] { shared->work(); });
 }
 
 bool ZipCheck::waitFor(int entries)
@@ -201,6 +194,11 @@ void ZipCheck::waitForEnd()
     waitFor(mShared->count);
 }
 
+void ZipCheck::lowerPriority()
+{
+    mShared->background.store(true);
+}
+
 void ZipCheck::cancel()
 {
     {
@@ -208,8 +206,6 @@ void ZipCheck::cancel()
         mShared->cancelled.store(true);
     }
     mShared->changed.notify_all();
-    if (mTimer)
-        mTimer->stop();
 }
 
 int ZipCheck::count() const
@@ -251,15 +247,14 @@ QString ZipCheck::lastCopyPath() const
     return mShared->lastCopyPath;
 }
 
-ZipCheck::EntryGate ZipCheck::setEntryGate(EntryGate gate)
+void ZipCheck::setEntryGate(EntryGate gate)
 {
-    const std::lock_guard lock(gGateMutex);
-    std::swap(gGate, gate);
-    return gate;
+    mShared->gate = std::move(gate);
 }
 
-void ZipCheck::poll()
+void ZipCheck::report()
 {
+    mShared->reportPending = false;
     if (isCancelled() || mFinishReported)
         return;
     const bool finishedNow = isFinished();
@@ -270,7 +265,6 @@ void ZipCheck::poll()
     }
     if (finishedNow && !isCancelled()) {
         mFinishReported = true;
-        mTimer->stop();
         emit finished();
     }
 }

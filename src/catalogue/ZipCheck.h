@@ -6,13 +6,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
-
-class QTimer;
 
 namespace duofolio {
 
+class Runner;
 class ZipReader;
 
 // The check of an open archive that the catalogue makes, run in the background. Every entry,
@@ -26,9 +23,9 @@ class ZipReader;
 //
 // Workers run at normal priority until someone has waited for the entries they need
 // (waitFor), and below the UI thread's priority after that. The object reports on the thread
-// that made it, through its event loop: progressed() while entries are recorded (looked at
-// every kProgressMs), then finished() once, when the outcome is known. cancel() and the
-// destructor stop the workers; nothing is reported after either.
+// that made it, through its event loop (queued by the workers as they record entries):
+// progressed() while entries are recorded, then finished() once, when the outcome is known.
+// cancel() and the destructor stop the workers; nothing is reported after either.
 //
 //     ZipCheck check(reader, tempFolder);
 //     check.start();
@@ -37,8 +34,6 @@ class ZipReader;
 class ZipCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kProgressMs = 50;
-
     ZipCheck(std::shared_ptr<const ZipReader> reader, const QString& tempFolder, QObject* parent = nullptr);
     ~ZipCheck() override; // cancels, and waits for the workers to stop
 
@@ -49,6 +44,8 @@ public:
     bool waitFor(int entries);
     // Blocks until the outcome is known (or the check is cancelled).
     void waitForEnd();
+    // From now on the workers yield to the UI thread (as after a waitFor).
+    void lowerPriority();
     void cancel();
 
     int count() const; // the archive's entries
@@ -62,9 +59,9 @@ public:
     QString lastCopyPath() const;
 
     // For tests: runs on a worker before each entry is checked, so that a test can hold the
-    // check at an entry. A gate must return once `cancelled` is true. Returns the gate in use.
+    // check at an entry. A gate must return once `cancelled` is true. Set before start().
     using EntryGate = std::function<void(int entry, const std::atomic<bool>& cancelled)>;
-    static EntryGate setEntryGate(EntryGate gate);
+    void setEntryGate(EntryGate gate);
 
 signals:
     void progressed(int checked, int count);
@@ -72,11 +69,10 @@ signals:
 
 private:
     struct Shared;
-    void poll();
+    void report();
 
     std::unique_ptr<Shared> mShared;
-    std::vector<std::thread> mWorkers;
-    QTimer* mTimer = nullptr;
+    std::unique_ptr<Runner> mRunner; // the workers, once started
     int mReported = -1;
     bool mFinishReported = false;
 };

@@ -2,12 +2,11 @@
 #include "display/PageLoader.h"
 
 #include "base/Error.h"
+#include "base/Runner.h"
 #include "display/FileBytes.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <exception>
 
@@ -15,17 +14,12 @@ namespace duofolio {
 
 namespace {
 
-// Page decoding gets a pool of its own, so a display never queues behind the thumbnail
-// pass, whose tasks wait for the UI thread.
-QThreadPool& pagePool()
+// The second page of a display is decoded by a runner of its own, at the UI thread's
+// priority (the window waits for it), so it never queues behind background work.
+Runner& pageRunner()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(once);
-    return pool;
+    static Runner runner(1, Runner::Normal);
+    return runner;
 }
 
 } // namespace
@@ -76,11 +70,11 @@ PagePictures loadPagesTogether(const std::function<QImage()>& first, const std::
         return out;
     };
 
-    QFuture<Outcome> later;
+    std::future<Outcome> later;
     if (second)
-        later = QtConcurrent::run(&pagePool(), attempt, second);
+        later = pageRunner().run<Outcome>([&] { return attempt(second); });
     const Outcome a = attempt(first);
-    const Outcome b = second ? later.result() : Outcome {};
+    const Outcome b = second ? later.get() : Outcome {};
     if (a.error)
         std::rethrow_exception(a.error);
     if (b.error)

@@ -2,9 +2,6 @@
 #include "display/PageModel.h"
 
 #include "base/Error.h"
-#include "catalogue/MemoryCopy.h"
-#include "catalogue/TempCopy.h"
-#include "catalogue/ZipReader.h"
 #include "display/FitScale.h"
 #include "display/PictureMemory.h"
 #include "input/PageWrap.h"
@@ -71,21 +68,107 @@ qint64 PageModel::cacheBudgetFor(int budgetMiB)
     return memory > 0 ? std::min(asked, memory) : asked;
 }
 
+void PageModel::setBook(std::shared_ptr<PageSource> source)
+{
+    if (source == mBook)
+        return;
+    if (mBook)
+        mOpensBefore += mBook->opens();
+    mBook = std::move(source);
+    dropPages();
+}
+
+const PageSource& PageModel::source() const
+{
+    return mBook ? *mBook : PageSource::none();
+}
+
+void PageModel::refresh()
+{
+    if (!mBook)
+        return;
+    bool stale = true;
+    try {
+        stale = mBook->refresh();
+    } catch (...) {
+        dropPages(); // what was read from the book before is of no use now
+        throw;
+    }
+    if (stale)
+        dropPages();
+}
+
 void PageModel::setNames(const QStringList& names)
 {
     mNames = names;
     mSelected = -1;
     mLastAround = -1;
     mBackward = false;
-    mArchive.reset();
-    mSource.stamp = {};
-    mapKeptFiles();
+    mapRefs();
     dropPages();
+    emit namesChanged(); // nothing is selected in a new list
 }
 
-void PageModel::setSelected(int index)
+void PageModel::mapRefs()
+{
+    // A name listed twice stands for its pages in turn: the list takes the book's pages of
+    // that name in the book's order, so each shows once, in whatever order the list is.
+    mOccurrence.assign(mNames.size(), 0);
+    QHash<QString, int> seen;
+    for (qsizetype i = 0; i < mNames.size(); ++i)
+        mOccurrence[size_t(i)] = seen[mNames.at(i)]++;
+}
+
+PageRef PageModel::refOf(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return { mNames.at(index), mOccurrence[size_t(index)] };
+}
+
+void PageModel::select(int index)
+{
+    index = index >= 0 && index < count() ? index : -1;
+    if (index == mSelected)
+        return;
+    mSelected = index;
+    emit selectionChanged(index);
+}
+
+void PageModel::setShown(int index)
+{
+    mShown = index;
+    emit shownChanged(index);
+}
+
+void PageModel::keepShown(int index)
 {
     mSelected = index >= 0 && index < count() ? index : -1;
+    setShown(index);
+}
+
+void PageModel::setPageMode(PageMode mode)
+{
+    if (mode == mPageMode)
+        return;
+    mPageMode = mode;
+    emit pageModeChanged(mode);
+}
+
+void PageModel::setArrangement(Arrangement arrangement)
+{
+    if (arrangement == mArrangement)
+        return;
+    mArrangement = arrangement;
+    emit arrangementChanged(arrangement);
+}
+
+void PageModel::setFit(bool on)
+{
+    if (on == mFit)
+        return;
+    mFit = on;
+    emit fitChanged(on);
 }
 
 PagePair PageModel::pairAt(int first, PageMode pageMode) const
@@ -93,88 +176,21 @@ PagePair PageModel::pairAt(int first, PageMode pageMode) const
     return pagePair(first, count(), pageMode);
 }
 
-void PageModel::useFolder(const QString& folder)
-{
-    if (mSource.kind == PageSource::Folder && mSource.path == folder)
-        return;
-    mArchive.reset();
-    dropKeptPages();
-    mSource = { PageSource::Folder, folder, {} };
-    dropPages();
-}
-
-void PageModel::useArchive(const QString& path, const QString& tempFolder)
-{
-    mTempFolder = tempFolder;
-    const FileStamp now = FileStamp::of(path);
-    if (mArchive && mSource.kind == PageSource::Archive && mSource.path == path && now.exists()
-        && now == mSource.stamp)
-        return;
-    // A new archive, or this one changed on disk (or vanished): what was read from it is stale.
-    mArchive.reset();
-    dropKeptPages();
-    mSource = { PageSource::Archive, path, {} };
-    dropPages();
-    auto reader = std::make_shared<ZipReader>();
-    ++mArchiveOpens;
-    reader->open(path);
-    mArchive = std::move(reader);
-    mSource.stamp = now;
-}
-
-void PageModel::useKeptPages(const QString& path, const QStringList& entryNames, const QStringList& files)
-{
-    if (mSource.kind == PageSource::Kept && mSource.path == path && mKeptNames == entryNames
-        && mKeptFiles == files)
-        return;
-    mArchive.reset();
-    mSource = { PageSource::Kept, path, {} };
-    mKeptNames = entryNames;
-    mKeptFiles = files;
-    mapKeptFiles();
-    dropPages();
-}
-
 QString PageModel::fileOf(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    switch (mSource.kind) {
-    case PageSource::Folder:
-        return mNames.at(index);
-    case PageSource::Kept:
-        return mFileOfIndex.value(index);
-    default:
-        return {};
-    }
+    return source().fileOf(refOf(index));
 }
 
-void PageModel::dropKeptPages()
+PageSource::Reading PageModel::readingOf(int index) const
 {
-    mKeptNames.clear();
-    mKeptFiles.clear();
-    mFileOfIndex.clear();
+    return source().reading(refOf(index));
 }
 
-void PageModel::mapKeptFiles()
+bool PageModel::isAvailable(int index) const
 {
-    mFileOfIndex.clear();
-    if (mSource.kind != PageSource::Kept)
-        return;
-    // Each name's copies in archive order; the list takes them in turn, so an entry listed
-    // twice shows each of its copies once.
-    QHash<QString, QStringList> copies;
-    for (qsizetype i = 0; i < mKeptNames.size() && i < mKeptFiles.size(); ++i)
-        copies[mKeptNames.at(i)].append(mKeptFiles.at(i));
-    QHash<QString, int> taken;
-    mFileOfIndex.reserve(mNames.size());
-    for (const QString& name : mNames) {
-        const QStringList& files = copies.value(name);
-        int& next = taken[name];
-        mFileOfIndex.append(files.value(next));
-        if (next + 1 < files.size())
-            ++next;
-    }
+    return source().isAvailable(refOf(index));
 }
 
 void PageModel::dropPages()
@@ -192,20 +208,15 @@ void PageModel::dropPages()
 
 PageModel::Counts PageModel::counts() const
 {
-    return { mShownReads.load(), mReadAheadReads.load(), mArchiveOpens.load() };
+    return { mShownReads.load(), mReadAheadReads.load(), mOpensBefore + (mBook ? mBook->opens() : 0) };
 }
 
 PageModel::Task PageModel::taskFor(int index) const
 {
     Task task;
     task.index = index;
-    task.name = name(index);
-    task.kept = mSource.kind == PageSource::Kept;
-    task.file = fileOf(index);
-    task.fromArchive = mSource.kind == PageSource::Archive;
-    task.archivePath = task.fromArchive ? mSource.path : QString();
-    task.archive = task.fromArchive ? mArchive : nullptr;
-    task.tempFolder = mTempFolder;
+    task.page = refOf(index);
+    task.reading = readingOf(index);
     task.generation = mCache.generation();
     return task;
 }
@@ -263,8 +274,8 @@ std::optional<QImage> PageModel::keptPage(const Task& task)
     const std::optional<PageCache::Page> kept = mCache.find(task.index);
     if (!kept)
         return std::nullopt;
-    // An archive's pages are checked by the archive's stamp; a folder page by its own file's.
-    if (!task.fromArchive && kept->stamp != FileStamp::of(task.file)) {
+    // An archive's entries are checked by the archive's stamp (refresh); a file by its own.
+    if (kept->stamp != source().stampOf(task.page)) {
         mCache.remove(task.index);
         return std::nullopt;
     }
@@ -293,11 +304,13 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     if (!mCache.makeRoom(mLargestPage.load(), task.index, readAhead, &reusable) && readAhead)
         return {};
     ++(readAhead ? mReadAheadReads : mShownReads);
-    const FileStamp stamp = task.fromArchive ? FileStamp() : FileStamp::of(task.file);
     const auto started = threadTime();
+    FileStamp stamp;
     const QImage image = [&] {
         const PictureRecycling recycling(std::move(reusable));
-        return read(task);
+        const PageFile file = task.reading();
+        stamp = file.stamp();
+        return loadPage(file.path(), file.name());
     }();
     // The processor time reads take, on average (the last ones weigh most).
     const qint64 took = (threadTime() - started).count();
@@ -312,24 +325,6 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     return image;
 }
 
-QImage PageModel::read(const Task& task)
-{
-    if (task.kept) {
-        if (task.file.isEmpty())
-            throw Error(QStringLiteral("展開した画像がありません: %1").arg(task.name));
-        return loadPage(task.file, task.name); // errors name the entry, as for a ZIP
-    }
-    if (!task.fromArchive)
-        return loadPage(task.name);
-    if (!task.archive)
-        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(task.archivePath));
-    const int index = task.archive->find(task.name);
-    if (const auto copy = MemoryCopy::make(*task.archive, index))
-        return loadPage(copy->path(), task.name);
-    const TempCopy copy(*task.archive, task.name, task.tempFolder);
-    return loadPage(copy.path(), task.name);
-}
-
 void PageModel::readAround(int selected, PageMode pageMode)
 {
     readAround(selected, pageMode, nullptr);
@@ -342,8 +337,7 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle& s
 
 void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* style)
 {
-    const bool usable = mSource.kind == PageSource::Folder || mSource.kind == PageSource::Kept
-        || (mSource.kind == PageSource::Archive && mArchive);
+    const bool usable = source().isReadable();
     if (!usable || selected < 0 || selected >= count() || mCache.budget() == 0) {
         mReadAhead.dropAll();
         mWanted.clear();

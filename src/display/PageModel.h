@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Types.h"
+#include "catalogue/PageSource.h"
 #include "display/FileStamp.h"
 #include "display/PageCache.h"
 #include "display/PageLoader.h"
@@ -10,6 +11,7 @@
 #include "display/SpreadComposer.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -23,38 +25,31 @@
 
 namespace duofolio {
 
-class ZipReader;
-
-// Where the list's pages come from.
-struct PageSource {
-    // Archive: a ZIP read through its reader; Kept: an archive unpacked when opened, its pages
-    // read from the copies kept then.
-    enum Kind { None, Folder, Archive, Kept };
-    Kind kind = None;
-    QString path; // the folder, or the archive
-    FileStamp stamp; // the ZIP archive's size and time when its reader was opened
-};
-
-// The image list as the viewer works on it, apart from the control that shows it: the names
-// (full paths for a folder list, entry names for an archive), their source, the selection,
-// and the decoded pages. Pages are kept in a cache bounded in bytes, and after each display
-// the next spread in the reading direction and the previous one are read ahead on worker
-// threads; so a turn, a resize or a switch of the mode or the arrangement takes its pages
-// from memory. A kept page is read again when its file (or the archive) has changed since.
-// An archive list reads its entries through one reader, kept open for the list and opened
-// again when the archive's size or time changes; an entry is read into memory, never copied
-// to disk (unless it is too large for memory). The list of an archive unpacked when it was
-// opened reads each page from its kept copy, as a folder list reads its files.
+// The image list as the viewer works on it, apart from the control that shows it: the one
+// truth of what is listed, selected, shown and how. It holds the book's source (the folder or
+// archive the pages are read from), the names listed (in the order shown, perhaps cut short),
+// the selection (the page the user went to), the page shown (the first page of the spread on
+// screen; during a wait for a page not read yet, the one before), the page mode, the
+// arrangement and fit, and announces every change by a signal; the image list and the
+// window's status follow them.
+//
+// Decoded pages are kept in a cache bounded in bytes, and after each display the next spread
+// in the reading direction and the previous one are read ahead on worker threads; so a turn, a
+// resize or a switch of the mode or the arrangement takes its pages from memory. A kept page is
+// read again when its file (or the archive) has changed since. Every page is read through the
+// source (PageSource::reading): a folder's file, an archive's entry in memory (or through a
+// temporary copy when too large for memory), an unpacked page's kept copy.
 //
 // The spreads read ahead are also composed ahead, on the same workers, the way they are to be
 // shown (SpreadStyle); a turn then only puts a finished picture on screen. A spread composed
 // ahead is given out only for exactly the pages, page mode and arrangement it was made of
 // (takeComposed), and it counts in the cache's budget.
 //
-// Failures: page() and pagesOf() throw the page loader's or the archive reader's Error, as a
-// fresh read would, when the page is shown; a page that fails while read ahead is just not
-// kept. Everything but the jobs read ahead runs on the UI thread.
-class PageModel {
+// Failures: page() and pagesOf() throw the page loader's or the source's Error, as a fresh read
+// would, when the page is shown; a page that fails while read ahead is just not kept.
+// Everything but the jobs read ahead runs on the UI thread.
+class PageModel : public QObject {
+    Q_OBJECT
 public:
     // What was read since the model was made: pages read from their file or entry and decoded,
     // for a display and ahead of one, and archive opens.
@@ -85,42 +80,65 @@ public:
     };
 
     PageModel();
-    ~PageModel();
-    PageModel(const PageModel&) = delete;
-    PageModel& operator=(const PageModel&) = delete;
+    ~PageModel() override;
+
+    // ---- the book ----
+    // The book's source; the model reads every page through it. The same source again keeps
+    // what was read; another one drops it. Null for none.
+    void setBook(std::shared_ptr<PageSource> source);
+    std::shared_ptr<PageSource> book() const { return mBook; }
+    // The source as a description: an empty one (kind None) when there is none.
+    const PageSource& source() const;
+    // The book changed on disk since it was opened (an archive rewritten): it is opened again
+    // and what was read from it is dropped. Throws the source's Error when it can no longer be
+    // opened (nothing read from it is kept then).
+    void refresh();
 
     // ---- the list ----
-    // A new list: nothing selected, the kept pages and the reads ahead dropped, the archive
-    // reader closed.
+    // A new list (the book's names in the order shown, perhaps cut short): nothing selected
+    // (namesChanged says so too), the kept pages and the reads ahead dropped.
     void setNames(const QStringList& names);
     const QStringList& names() const { return mNames; }
     int count() const { return int(mNames.size()); }
     QString name(int index) const { return mNames.value(index); }
+    // The book's names as listed, in the book's own order (the list before it is put in
+    // natural order), after a cut the ones that stand.
+    const QStringList& listed() const { return mListed; }
+    void setListed(const QStringList& names) { mListed = names; }
+    // Each list index's page in the book; the name and which page of that name it is.
+    PageRef refOf(int index) const;
+
+    // The page the user went to, -1 for none; select() announces a real change
+    // (selectionChanged), which displays it.
     int selected() const { return mSelected; }
-    void setSelected(int index); // -1 for none
+    void select(int index); // out-of-range values select nothing
+    // The first page of the spread shown (gazoBan), announced on every set (shownChanged).
+    int shown() const { return mShown; }
+    void setShown(int index);
+    // The page shown stays, now at `index` of a list put in another order or cut: selection
+    // and shown move there without a display.
+    void keepShown(int index);
+    // For the fixed names kept for unit tests.
+    void setSelected(int index) { select(index); }
+
+    // How the spread is made: page mode, arrangement, fit. Zero until start-up sets them.
+    PageMode pageMode() const { return mPageMode; }
+    void setPageMode(PageMode mode);
+    Arrangement arrangement() const { return mArrangement; }
+    void setArrangement(Arrangement arrangement);
+    bool fit() const { return mFit; }
+    void setFit(bool on);
+
     // The pair of the spread that begins at `first` (PagePair), and of the selection.
     PagePair pairAt(int first, PageMode pageMode) const;
     PagePair pair(PageMode pageMode) const { return pairAt(mSelected, pageMode); }
-
-    // ---- the source ----
-    const PageSource& source() const { return mSource; }
-    // A folder list: the names are the pages' paths.
-    void useFolder(const QString& folder);
-    // An archive list: the names are entries of the archive at `path`. Opens its reader, or
-    // opens it again when the archive's size or time has changed (the kept pages are dropped
-    // then); throws the reader's Error when it cannot be opened. tempFolder takes the copy of
-    // an entry too large to be read into memory.
-    void useArchive(const QString& path, const QString& tempFolder);
-    // The archive's reader while it is open (after useArchive), for other reads of its entries.
-    std::shared_ptr<const ZipReader> archiveReader() const { return mArchive; }
-    // The pages of the archive at `path` kept as files when it was unpacked: the names are its
-    // entries' names, each read from its kept copy (entryNames and files side by side, in
-    // archive order; a name the archive holds twice is read from its copies in turn, in list
-    // order). The pages kept decoded are dropped unless the very same pages were in use.
-    void useKeptPages(const QString& path, const QStringList& entryNames, const QStringList& files);
-    // The file a page is read from: the listed path in a folder list, the kept copy for kept
-    // pages; empty for a ZIP list or an index out of range.
+    // The file a page is read from: the listed path in a folder list, the kept copy of an
+    // unpacked archive's page; empty for a ZIP entry or an index out of range.
     QString fileOf(int index) const;
+    // What reading page `index` takes, as a job for any thread (the thumbnails' loads).
+    PageSource::Reading readingOf(int index) const;
+    // The page can be read now (an unpacked archive's page that the pass has kept).
+    bool isAvailable(int index) const;
 
     // ---- pages ----
     // The page at a list index, decoded within the bound: kept, or read now (waiting for a
@@ -157,17 +175,20 @@ public:
     // kept or read ahead), at most the machine's memory.
     static qint64 cacheBudgetFor(int budgetMiB);
 
+signals:
+    void namesChanged();
+    void selectionChanged(int index);
+    void shownChanged(int index);
+    void pageModeChanged(duofolio::PageMode mode);
+    void arrangementChanged(duofolio::Arrangement arrangement);
+    void fitChanged(bool on);
+
 private:
     // What a page read needs, taken on the UI thread.
     struct Task {
         int index = -1;
-        QString name;
-        QString file; // the file read: the name itself for a folder, the kept copy; empty for a ZIP
-        bool kept = false;
-        bool fromArchive = false;
-        QString archivePath;
-        std::shared_ptr<const ZipReader> archive; // null when the archive could not be opened
-        QString tempFolder;
+        PageRef page;
+        PageSource::Reading reading;
         quint64 generation = 0;
     };
     // A spread to compose ahead: its pages, how, and which request it is (a later request for
@@ -188,20 +209,21 @@ private:
     QImage fetch(const Task& task);
     std::optional<QImage> keptPage(const Task& task);
     QImage readAndKeep(const Task& task, bool readAhead);
-    static QImage read(const Task& task);
     void dropPages();
-    void dropKeptPages();
-    void mapKeptFiles();
+    void mapRefs();
 
+    std::shared_ptr<PageSource> mBook;
+    int mOpensBefore = 0; // archive opens of the books before this one
     QStringList mNames;
+    QStringList mListed;
+    std::vector<int> mOccurrence; // for each list index: which page of its name it is
     int mSelected = -1;
+    int mShown = 0;
+    PageMode mPageMode = PageMode(0);
+    Arrangement mArrangement = Arrangement(0);
+    bool mFit = false;
     int mLastAround = -1; // where the last read ahead was centred
     bool mBackward = false; // the user's last move went back
-    PageSource mSource;
-    std::shared_ptr<const ZipReader> mArchive;
-    QStringList mKeptNames, mKeptFiles; // the kept pages, in archive order
-    QStringList mFileOfIndex; // for kept pages: each list index's kept copy
-    QString mTempFolder;
     ComposedSpread mComposed;
     std::vector<PageCache::Key> mWanted; // by the last read ahead, most wanted first
     std::thread::id mOwner; // the UI thread
@@ -210,7 +232,7 @@ private:
     quint64 mRequestSerial = 0;
     std::atomic<qint64> mLargestPage { 0 };
     std::atomic<qint64> mReadMicroseconds { 0 }; // processor time of a page read, on average
-    std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 }, mArchiveOpens { 0 };
+    std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 };
     PageCache mCache;
     ReadAhead mReadAhead; // last: its jobs use the members above, so it goes first
 };

@@ -1,30 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "display/ReadAhead.h"
 
-#include <QThread>
 #include <algorithm>
-#include <cerrno>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace duofolio {
-
-// QThread's priorities change nothing for Linux's normal scheduling class, where every thread
-// has the same static priority; a thread's nice value is what the scheduler weighs. The
-// workers go 10 below the UI thread (the process's first thread), also when the viewer was
-// started with a nice value of its own.
-void ReadAhead::lowerThisThread()
-{
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-    errno = 0;
-    const int uiNice = getpriority(PRIO_PROCESS, id_t(getpid()));
-    if (errno != 0)
-        return;
-    setpriority(PRIO_PROCESS, id_t(gettid()), std::min(uiNice + 10, 19));
-}
 
 struct ReadAhead::Record {
     enum State { Held, Queued, Running };
@@ -37,20 +16,19 @@ struct ReadAhead::Record {
 };
 
 ReadAhead::ReadAhead(int threads)
+    : mRunner(threads, Runner::Lowered)
 {
-    mPool.setMaxThreadCount(std::max(1, threads));
-    mPool.setThreadPriority(QThread::LowPriority);
 }
 
 ReadAhead::~ReadAhead()
 {
     dropAll();
-    mPool.waitForDone();
+    mRunner.waitForDone();
 }
 
 int ReadAhead::defaultThreads()
 {
-    return std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+    return std::clamp(Runner::idealThreads() - 1, 1, 2);
 }
 
 void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
@@ -186,17 +164,13 @@ std::vector<int> ReadAhead::keysOf(Wish::Kind kind) const
 
 void ReadAhead::runLater(Job job)
 {
-    mPool.start([job = std::move(job)]() mutable {
-        lowerThisThread();
-        job();
-        job = nullptr;
-    });
+    mRunner.start(std::move(job));
 }
 
 void ReadAhead::submit(const std::shared_ptr<Record>& record)
 {
     record->state = Record::Queued;
-    mPool.start([this, record] { run(record); });
+    mRunner.start([this, record] { run(record); });
 }
 
 void ReadAhead::run(const std::shared_ptr<Record>& record)
@@ -211,7 +185,6 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
             return;
         record->state = Record::Running;
     }
-    lowerThisThread();
     try {
         record->job();
     } catch (...) {

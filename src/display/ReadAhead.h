@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QThreadPool>
+#include "base/Runner.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -74,9 +75,6 @@ public:
     // Jobs wished for start no sooner than this after the wish: the display that wished for
     // them puts its picture up first, without workers moving hundreds of MiB beside it.
     static constexpr std::chrono::milliseconds kQuietAfterWish { 50 };
-    // Lowers the calling thread below the UI thread, as the workers are: for other work in the
-    // background whose progress the UI thread never waits for.
-    static void lowerThisThread();
 
 private:
     struct Record;
@@ -92,7 +90,7 @@ private:
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
     std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish
-    QThreadPool mPool;
+    Runner mRunner; // below the UI thread
 };
 
 } // namespace duofolio

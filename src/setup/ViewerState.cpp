@@ -3,6 +3,22 @@
 
 namespace duofolio {
 
+ModelList::operator const QStringList&() const
+{
+    static const QStringList none;
+    return mModel->source().followsNaturalOrder() == mForArchives ? mModel->listed() : none;
+}
+
+ViewerState::ViewerState(PageModel& pages)
+    : fileArray(pages, false)
+    , archiveItems(pages, true)
+    , gazoBan(pages, &PageModel::shown, &PageModel::setShown)
+    , pageMode(pages, &PageModel::pageMode, &PageModel::setPageMode)
+    , habaTaka(pages, &PageModel::arrangement, &PageModel::setArrangement)
+    , fitOn(pages, &PageModel::fit, &PageModel::setFit)
+{
+}
+
 QString buildMaskList(const QStringList& exts)
 {
     QString masks;
@@ -20,13 +36,6 @@ QString buildOpenFilter(const QStringList& exts, const QStringList& archiveExts)
     for (const QString& ext : exts + archiveExts)
         filter += ext + "|*" + ext + "|";
     return filter;
-}
-
-bool archiveOrderActs(const ViewerState& st, int listed)
-{
-    const bool archive = st.filOrZip == kZipArchive || st.filOrZip == kPackedArchive;
-    // archiveItems is the last archive's list: the list shown is it only when their sizes agree.
-    return archive && listed > 0 && listed == st.archiveItems.size();
 }
 
 } // namespace duofolio

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "thumbs/ThumbPass.h"
 
-#include "display/ReadAhead.h"
-
-#include <QPointer>
-#include <QThread>
+#include <algorithm>
 
 namespace duofolio {
-namespace {
-
-} // namespace
 
 ThumbPass::ThumbPass(QObject* parent)
     : QObject(parent)
+    , mRunner(std::max(2, Runner::idealThreads()), Runner::Lowered) // decoding yields to the UI thread
     , mGeneration(std::make_shared<std::atomic<quint64>>(0))
 {
-    mPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    mPool.setObjectName(QStringLiteral("ThumbPass"));
 }
 
 ThumbPass::~ThumbPass()
@@ -24,7 +17,7 @@ ThumbPass::~ThumbPass()
     // Loads still queued see the new generation and skip; running ones finish and their
     // queued hand-overs die with this object.
     ++*mGeneration;
-    mPool.waitForDone();
+    mRunner.waitForDone();
 }
 
 void ThumbPass::start(std::vector<SlotLoad> loads, int first)
@@ -36,8 +29,7 @@ void ThumbPass::start(std::vector<SlotLoad> loads, int first)
     if (wasIdle && mInFlight > 0)
         emit started();
     for (int slot = 0; slot < int(loads.size()); ++slot) {
-        mPool.start([this, current = mGeneration, generation, slot, load = std::move(loads[slot])] {
-            ReadAhead::lowerThisThread(); // decoding yields to the UI thread
+        mRunner.start([this, current = mGeneration, generation, slot, load = std::move(loads[slot])] {
             QImage image;
             if (load && *current == generation) {
                 try {
@@ -46,9 +38,7 @@ void ThumbPass::start(std::vector<SlotLoad> loads, int first)
                     image = QImage(); // a failing slot stays clear and silent
                 }
             }
-            QMetaObject::invokeMethod(
-                this, [this, generation, slot, image] { loadDone(generation, slot, image); },
-                Qt::QueuedConnection);
+            Runner::post(this, [this, generation, slot, image] { loadDone(generation, slot, image); });
         });
     }
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/Runner.h"
+
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ signals:
 private:
     void loadDone(quint64 generation, int slot, const QImage& image);
 
-    QThreadPool mPool;
+    Runner mRunner; // below the UI thread
     std::shared_ptr<std::atomic<quint64>> mGeneration;
     int mInFlight = 0;
     int mFirst = 0;

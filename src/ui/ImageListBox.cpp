@@ -29,16 +29,29 @@ ImageListBox::ImageListBox(std::shared_ptr<PageModel> pages, QWidget* parent)
     setSelectionMode(SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setGridSize(QSize(kEntryWidth, kEntryHeight));
+    mModel->setStringList(mPages->names());
+    // The user's click on an entry selects it in the model.
     connect(
         selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-            const int row = current.isValid() ? current.row() : -1;
-            if (row == mPages->selected())
+            if (mFollowing)
                 return;
-            mPages->setSelected(row);
+            const int row = current.isValid() ? current.row() : -1;
             if (row >= 0)
                 selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
-            emit changed();
+            mPages->select(row);
         });
+    // The control follows the model.
+    connect(mPages.get(), &PageModel::namesChanged, this, [this] {
+        mFollowing = true;
+        mModel->setStringList(mPages->names());
+        mFollowing = false;
+    });
+    connect(mPages.get(), &PageModel::shownChanged, this, [this] { followShown(); });
+    connect(mPages.get(), &PageModel::selectionChanged, this, [this](int index) {
+        if (index < 0)
+            highlight(-1);
+        emit changed();
+    });
 }
 
 ImageListBox::~ImageListBox() = default;
@@ -46,7 +59,6 @@ ImageListBox::~ImageListBox() = default;
 void ImageListBox::setItems(const QStringList& items)
 {
     mPages->setNames(items);
-    mModel->setStringList(items);
 }
 
 void ImageListBox::clear()
@@ -76,21 +88,25 @@ int ImageListBox::itemIndex() const
 
 void ImageListBox::setItemIndex(int index)
 {
-    if (index < 0 || index >= count())
-        index = -1;
-    if (index == mPages->selected())
-        return;
-    if (index < 0) {
-        selectionModel()->clear(); // reports the change through currentRowChanged
-        if (mPages->selected() != -1) {
-            mPages->setSelected(-1);
-            emit changed();
-        }
-        return;
+    mPages->select(index);
+}
+
+void ImageListBox::followShown()
+{
+    highlight(mPages->selected() >= 0 ? mPages->shown() : -1);
+}
+
+void ImageListBox::highlight(int row)
+{
+    mFollowing = true;
+    if (row < 0 || row >= mModel->rowCount()) {
+        selectionModel()->clear();
+    } else if (currentIndex().row() != row || !selectionModel()->isRowSelected(row, QModelIndex())) {
+        const QModelIndex target = mModel->index(row);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        scrollTo(target);
     }
-    const QModelIndex target = mModel->index(index);
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-    scrollTo(target);
+    mFollowing = false;
 }
 
 void ImageListBox::resizeEvent(QResizeEvent* event)

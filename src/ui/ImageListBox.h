@@ -10,11 +10,14 @@ namespace duofolio {
 
 class PageModel;
 
-// The image list control: it shows a page model's names, one text per page in page order, and
-// its selection is the model's. Backed by a string model with uniform item sizes, so a list of
-// 100,000 paths fills in one update. Its selected index is the current page; changed() fires
-// only when that index really changes. Entries are 19 high and 500 wide, so long paths scroll
-// sideways; a list at least 1000 wide lays them out in as many 500-wide columns as fit.
+// The image list control: a view of a page model. It shows the model's names, one text per
+// page in page order, and highlights the page shown (the model's shown page, while a page is
+// selected): during a wait for a page not read yet the highlight stays on the page still on
+// screen. A click on an entry selects it in the model; nothing else of the model goes through
+// this control. Backed by a string model with uniform item sizes, so a list of 100,000 paths
+// fills in one update. changed() fires when the model's selection really changes. Entries are
+// 19 high and 500 wide, so long paths scroll sideways; a list at least 1000 wide lays them out
+// in as many 500-wide columns as fit.
 class ImageListBox : public QListView {
     Q_OBJECT
 public:
@@ -24,6 +27,7 @@ public:
 
     PageModel& pages() const { return *mPages; }
 
+    // The model's list and selection, under the control's fixed names.
     void setItems(const QStringList& items); // replaces every entry; nothing selected after
     void clear();
     int count() const;
@@ -32,6 +36,8 @@ public:
     int itemIndex() const; // -1 when nothing is selected
     void setItemIndex(int index); // out-of-range values select nothing
     int indexAtPoint(QPoint pos) const; // -1 below the last entry
+    // The highlight on the page shown (none while nothing is selected).
+    void followShown();
 
 signals:
     void changed();
@@ -40,8 +46,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void highlight(int row);
+
     std::shared_ptr<PageModel> mPages;
     QStringListModel* mModel;
+    bool mFollowing = false; // the highlight is being moved to follow the model
 };
 
 } // namespace duofolio

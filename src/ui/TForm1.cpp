@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
-#include "catalogue/ArchiveUnpacker.h"
+#include "catalogue/SourceHooks.h"
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
+#include "setup/BookController.h"
+#include "setup/window/FormBookView.h"
 #include "ui/ErrorGuard.h"
 #include "ui/EventHook.h"
 #include "ui/ImageListBox.h"
@@ -29,7 +31,10 @@ using duofolio::guardCall;
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
     , pages(std::make_shared<duofolio::PageModel>())
+    , st(*pages)
+    , mBookView(std::make_unique<duofolio::FormBookView>(*this))
 {
+    book = std::make_unique<duofolio::BookController>(*pages, *mBookView);
     setObjectName("Form1");
     resize(908, 608);
     setStyleSheet(duofolio::styleSheet());
@@ -52,7 +57,12 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-    delete std::exchange(mUnpackRun, nullptr); // its pass stops; nothing is reported
+    book.reset(); // its work stops; nothing is reported
+}
+
+void TForm1::setSourceHooks(const duofolio::SourceHooks& hooks)
+{
+    book->setHooks(hooks);
 }
 
 namespace {
@@ -183,7 +193,8 @@ void TForm1::bindPicture()
 
 void TForm1::bindListAndPageSlider()
 {
-    connect(ListBox1, &duofolio::ImageListBox::changed, this, on(this, &TForm1::ListBox1Change));
+    // A page selected in the model (a key, a click, the slider, the slideshow) is displayed.
+    connect(pages.get(), &duofolio::PageModel::selectionChanged, this, on(this, &TForm1::ListBox1Change));
     onPress(ListBox1->viewport(), this, &TForm1::ListBox1MouseDown);
     connect(tbrPage, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrPageChange));
     connect(tbrPage, &duofolio::TrackBar::wheelTurned, this,
@@ -214,7 +225,7 @@ void TForm1::bindPopupMenus()
     // The archive order acts only on an archive's list: elsewhere the item is there, greyed.
     for (QMenu* menu : { PopupMenu1, PopupMenu2 })
         connect(menu, &QMenu::aboutToShow, this, [this] {
-            archiveNaturalOrderItem->setEnabled(duofolio::archiveOrderActs(st, ListBox1->count()));
+            archiveNaturalOrderItem->setEnabled(book->naturalOrderActs());
         });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
@@ -254,9 +265,9 @@ void TForm1::closeEvent(QCloseEvent* event)
     bool canClose = true;
     guardCall([&] { FormCloseQuery(canClose); });
     if (canClose) {
-        zipKakuninTomeru(); // a closed window reports nothing of its archive
-        // Nor keeps copies of one: a pass under way stops, and its folder goes with it.
-        dropUnpackedArchive();
+        // A closed window reports nothing of its book, nor keeps copies of one: a wait for its
+        // pages ends, a pass under way stops, and its private folder goes with it.
+        book->close();
         event->accept();
     } else {
         event->ignore();

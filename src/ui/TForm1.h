@@ -23,8 +23,9 @@ class QTimer;
 class QToolButton;
 
 namespace duofolio {
-class ArchiveUnpacker;
-struct UnpackedPage;
+struct SourceHooks;
+class BookController;
+class FormBookView;
 class ImageListBox;
 class PageModel;
 class ImageViewer;
@@ -42,11 +43,18 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    duofolio::ViewerState st; // the viewer's working state
-    // The image list's pages: names, source, selection and the decoded pages kept and read
-    // ahead. ListBox1 shows it.
+    // The one truth of the list: the book's source, the names, the selection and the page
+    // shown, the page mode, arrangement and fit, and the decoded pages kept and read ahead.
+    // ListBox1 and the status row follow its signals; a turn of the page selects in it.
     std::shared_ptr<duofolio::PageModel> pages;
+    duofolio::ViewerState st; // the viewer's working state (the model's part read through it)
+    // Opens books and drives their background work (a ZIP archive's check, an unpacking pass)
+    // behind a narrow view of this window.
+    std::unique_ptr<duofolio::BookController> book;
     QStringList args; // the command-line arguments, program name excluded
+    // What tests stand in for the books opened from now on (gates that hold their background
+    // work, a small disk).
+    void setSourceHooks(const duofolio::SourceHooks& hooks);
 
     // ---- tool bar ----
     QWidget* ToolBar2 = nullptr;
@@ -165,40 +173,22 @@ public:
 
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
-    void filMeiFromZip(const QString& filmei); // filMeiFromZip: list the images in an archive
-    // The archive's entries are checked in the background after its first spread is shown:
-    void zipKakuninHyoj(int checked, int count); // zipKakuninHyoj: the check's progress in lblKakunin
-    void zipKakuninOwari(); // zipKakuninOwari: the check ended; a damaged entry cuts the list
-    void zipKakuninTomeru(); // zipKakuninTomeru: stop the check (a new list, the window closes)
+    // filMeiFromZip: list the images in an archive. A ZIP archive's entries are checked behind
+    // its first spread ("確認中 n/m" in lblKakunin); a RAR, 7z or tar archive is unpacked in one
+    // pass behind it ("展開中 n/m"). A damaged entry met later cuts the list there.
+    void filMeiFromZip(const QString& filmei);
     // Archive lists between archive order and natural order; the shown page stays selected.
     void switchArchiveOrder();
-    // A RAR, 7z or tar archive: listed at once from its headers, unpacked in one pass on a
-    // worker, the list reading the kept copies. The first spread waits for its own pages
-    // (repainting, no user input); the rest goes on behind it with "展開中 n/m" in lblKakunin.
-    void openPackedArchive(const QString& path);
-    // Before a page of the unpacked archive listed is read: waits (repainting, no user input)
-    // until the spread at list index `first` (its first page alone unless withPartner) is
-    // kept. False when the pass ended before it (its end cuts the list) or the list went.
-    bool waitForUnpackedPages(int first, bool withPartner);
-    // True while the names pass runs or a page of the archive listed is waited for: the
-    // window takes no new list then (a file dropped meanwhile is refused).
-    bool isWaitingForArchive() const;
-    std::vector<duofolio::UnpackedPage> namesOnWorker(duofolio::ArchiveUnpacker& unpacker);
-    // The pass ended: the thumbnails are drawn, or a failure cuts the list and is reported.
-    void unpackOwari();
-    // The listed archive's pass stops (nothing reported) and its copies go, with their private
-    // folder: a new list, closing.
-    void dropUnpackedArchive();
 
     // ---- display: composition, page loading, scale and modes ----
     // myBitmapZdraw: compose the page pair into bmapZ and show it
     void myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ);
-    void gazoHyojFromList(); // gazoHyojFromList: show the spread at the selection
+    // gazoHyojFromList: show the spread at the selection (a page not read yet is waited for)
+    void gazoHyojFromList();
     // Reads ahead around the spread shown, composing the neighbours the way it is shown.
     void readAroundShown();
     void myGazoHyoj(int ban); // myGazoHyoj: show a spread of a folder list
     void myListZipHyoji(int ban, const QString& ofilmei); // myListZipHyoji: of a ZIP list
-    void showUnpackedSpread(int ban); // a spread of an unpacked archive's list, from the kept copies
     void bairituHyoj(); // bairituHyoj: refresh the zoom label
     void ListBox1Change(); // ListBox1Change: the selection changed
     void pnlRResized(); // pnlRResized: the picture area was resized
@@ -264,9 +254,6 @@ public:
     void pmnKanrenClick(); // pmnKanrenClick: open the selected entry with its program
     void listIpanKanrenOpen(int ban); // listIpanKanrenOpen: hand off a folder entry
     void listZipKanrenOpen(int ban, const QString& ofilmei); // listZipKanrenOpen: a ZIP entry
-    // An unpacked archive's page: a copy of the kept copy goes to GAZO and is handed over, so
-    // the other program never changes the page the list shows.
-    void handOffUnpackedPage(int ban);
     void btnSaveClick();
     void btnCopyClick();
     void btnKanrenClick();
@@ -303,13 +290,16 @@ private:
     void bindSlideshow();
     void bindThumbnailPaging();
     void bindPopupMenus();
+    // The spread at list index `ban`, read through the book's source, composed and shown
+    // with its status row.
+    void showSpread(int ban);
+    // Hands the page at `ban` to the program the desktop associates with it.
+    void handOff(int ban);
+    // The book at FZFilMei (a folder when `folder`), listed and its first spread shown.
+    void openBook(const QString& path, bool folder);
 
     bool mShown = false;
-    QObject* mZipKakunin = nullptr; // the listed archive's running check, with what its end needs
-    // The unpacked archive listed, with its copies (a wait for its pages holds it too).
-    std::shared_ptr<duofolio::ArchiveUnpacker> mUnpacker;
-    bool mListingNames = false; // an archive's names are being read on a worker
-    QObject* mUnpackRun = nullptr; // its pass under way, with what the pass's end needs
+    std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window
 };
 
 extern TForm1* Form1;

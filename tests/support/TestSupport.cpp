@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace duofolio::test {
 
@@ -90,6 +92,35 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = rlim_t(mOldLimit);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, mOldHandler);
+}
+
+OpenCounter::OpenCounter(const QString& path)
+    : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    EXPECT_GE(mFd, 0) << "inotify";
+    EXPECT_GE(inotify_add_watch(mFd, QFile::encodeName(path).constData(), IN_OPEN), 0) << path.toStdString();
+}
+
+OpenCounter::~OpenCounter()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+int OpenCounter::opens()
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(mFd, buffer, sizeof buffer);
+        if (got <= 0)
+            return mOpens;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->mask & IN_OPEN)
+                ++mOpens;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
 }
 
 } // namespace duofolio::test

@@ -48,4 +48,19 @@ private:
     void (*mOldHandler)(int) = nullptr;
 };
 
+// Counts the times a file is opened (by anyone) while the object lives, as the kernel reports
+// them (inotify); a look at the size or time of the file is no open.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path);
+    ~OpenCounter();
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    int opens(); // so far
+
+private:
+    int mFd = -1;
+    int mOpens = 0;
+};
+
 } // namespace duofolio::test

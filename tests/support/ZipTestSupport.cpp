@@ -288,19 +288,23 @@ HeldZipCheck::HeldZipCheck(int from, int to)
 {
     mState->from = from;
     mState->to = to;
-    ZipCheck::setEntryGate([state = mState](int entry, const std::atomic<bool>& cancelled) {
-        std::unique_lock lock(state->mutex);
-        state->reached = std::max(state->reached, entry);
-        state->changed.notify_all();
-        while (entry >= state->from && entry <= state->to && !state->released && !cancelled.load())
-            state->changed.wait_for(lock, std::chrono::milliseconds(5));
-    });
 }
 
 HeldZipCheck::~HeldZipCheck()
 {
     release();
-    ZipCheck::setEntryGate({});
+}
+
+ZipCheck::EntryGate HeldZipCheck::gate() const
+{
+    // The cancel is a flag the gate cannot be woken by: it looks again now and then.
+    return [state = mState](int entry, const std::atomic<bool>& cancelled) {
+        std::unique_lock lock(state->mutex);
+        state->reached = std::max(state->reached, entry);
+        state->changed.notify_all();
+        while (entry >= state->from && entry <= state->to && !state->released && !cancelled.load())
+            state->changed.wait_for(lock, std::chrono::milliseconds(5));
+    };
 }
 
 void HeldZipCheck::release()
@@ -328,19 +332,22 @@ HeldUnpacking::HeldUnpacking(int from)
     : mState(std::make_shared<State>())
 {
     mState->from = from;
-    ArchiveUnpacker::setEntryGate([state = mState](int page, const std::atomic<bool>& cancelled) {
-        std::unique_lock lock(state->mutex);
-        state->reached = std::max(state->reached, page);
-        state->changed.notify_all();
-        while (page >= state->from && !state->released && !cancelled.load())
-            state->changed.wait_for(lock, std::chrono::milliseconds(5));
-    });
 }
 
 HeldUnpacking::~HeldUnpacking()
 {
     release();
-    ArchiveUnpacker::setEntryGate({});
+}
+
+ArchiveUnpacker::EntryGate HeldUnpacking::gate() const
+{
+    return [state = mState](int page, const std::atomic<bool>& cancelled) {
+        std::unique_lock lock(state->mutex);
+        state->reached = std::max(state->reached, page);
+        state->changed.notify_all();
+        while (page >= state->from && !state->released && !cancelled.load())
+            state->changed.wait_for(lock, std::chrono::milliseconds(5));
+    };
 }
 
 void HeldUnpacking::release()

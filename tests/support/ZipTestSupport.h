@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/ArchiveUnpacker.h"
+#include "catalogue/ZipCheck.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -62,12 +65,13 @@ QByteArray toolOutput(const QString& program, const QStringList& args, const QSt
 // Runs a Python snippet with /usr/bin/python3 (or python3); returns its exit code.
 int runPython(const QString& code, const QString& workDir);
 
-// While it lives, holds every archive check (ZipCheck) before each entry from `from` to `to`
-// until released, or until that check is cancelled.
+// Holds the archive checks (ZipCheck) given its gate before each entry from `from` to `to`
+// until released (at the latest when it goes), or until that check is cancelled.
 class HeldZipCheck {
 public:
     explicit HeldZipCheck(int from, int to = INT_MAX);
     ~HeldZipCheck();
+    ZipCheck::EntryGate gate() const;
     HeldZipCheck(const HeldZipCheck&) = delete;
     HeldZipCheck& operator=(const HeldZipCheck&) = delete;
     void release();
@@ -79,13 +83,14 @@ private:
     std::shared_ptr<State> mState; // shared with the gate, which a worker may still be running
 };
 
-// While it lives, holds every unpacking pass (ArchiveUnpacker) before it keeps its page `from`
-// (0-based, among the pages kept) and each later one until released, or until that pass is
-// cancelled.
+// Holds the unpacking passes (ArchiveUnpacker) given its gate before they keep their page
+// `from` (0-based, among the pages kept) and each later one until released (at the latest
+// when it goes), or until that pass is cancelled.
 class HeldUnpacking {
 public:
     explicit HeldUnpacking(int from);
     ~HeldUnpacking();
+    ArchiveUnpacker::EntryGate gate() const;
     HeldUnpacking(const HeldUnpacking&) = delete;
     HeldUnpacking& operator=(const HeldUnpacking&) = delete;
     void release();

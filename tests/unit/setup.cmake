@@ -5,3 +5,7 @@ duofolio_add_test(unit_setup_rules
             ${CMAKE_CURRENT_LIST_DIR}/setup/StartupRulesTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/setup/WorkPlacesTest.cpp
     LIBS duofolio_core)
+# The book controller behind a recording view.
+duofolio_add_test(unit_setup_book
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/BookControllerTest.cpp
+    LIBS duofolio_core)

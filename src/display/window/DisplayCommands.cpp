@@ -7,8 +7,8 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "setup/BookController.h"
 #include "setup/ViewerState.h"
-#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
 
@@ -21,9 +21,9 @@ using namespace duofolio;
 namespace {
 
 // The selected entry's file name in the text box, its whole text as the box's hint.
-void showSelectedName(const ImageListBox& list, QLineEdit& box)
+void showSelectedName(const PageModel& pages, QLineEdit& box)
 {
-    const QString item = list.item(list.itemIndex());
+    const QString item = pages.name(pages.selected());
     box.setText(fileNamePart(item));
     box.setToolTip(item);
 }
@@ -43,10 +43,9 @@ void TForm1::readAroundShown()
 {
     PageModel::SpreadStyle style;
     style.habaTaka = Arrangement(st.habaTaka);
-    // A folder's single page is shown as it is (myGazoHyoj); an archive's, ZIP or unpacked, is
-    // composed as a spread of its own (myBitmapZdraw).
-    const bool archive = st.filOrZip == kZipArchive || st.filOrZip == kPackedArchive;
-    style.composed = !(st.pageMode == kModeT && !archive);
+    // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
+    // a spread of its own (myBitmapZdraw).
+    style.composed = !(st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre());
     if (st.fitOn)
         style.fitArea = ImageViewer1->maximumViewportSize();
     pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
@@ -99,29 +98,38 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
 
 void TForm1::gazoHyojFromList()
 {
-    if (ListBox1->count() == 0 || ListBox1->itemIndex() < 0)
+    // A wait under way shows the page selected when it ends.
+    if (pages->count() == 0 || pages->selected() < 0 || book->isWaiting())
         return;
-    st.gazoBan = ListBox1->itemIndex();
+    // Pages not read yet (an archive still being unpacked) are waited for; meanwhile the
+    // picture, its status row and the list's highlight stay on the spread shown.
+    for (;;) {
+        const int ban = pages->selected();
+        if (ban < 0)
+            return;
+        const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
+        if (!book->waitForPages(st.pageMode == kModeT ? std::vector { pair.first } : std::vector { pair.first, pair.second }))
+            return; // a close or a new open came first, or the work ended without them
+        if (pages->selected() == ban)
+            break; // else the slideshow moved on meanwhile: that page is waited for
+    }
+    st.gazoBan = pages->selected();
     // After the display, also one that failed: the neighbouring spreads are read ahead.
     const AtExit readAhead { [this] { readAroundShown(); } };
-    if (st.filOrZip == kZipArchive)
-        myListZipHyoji(st.gazoBan, st.FZFilMei);
-    else if (st.filOrZip == kPackedArchive)
-        showUnpackedSpread(st.gazoBan);
-    else
-        myGazoHyoj(st.gazoBan);
+    showSpread(st.gazoBan);
     lblGazoban->setText(pageNumberText(st.gazoBan));
     tbrPage->setTag(1); // the slider's own change handler must not select again
-    tbrPage->setValue(ListBox1->itemIndex());
+    tbrPage->setValue(pages->selected());
     tbrPage->setTag(0);
     bairituHyoj();
 }
 
-void TForm1::myGazoHyoj(int ban)
+void TForm1::showSpread(int ban)
 {
-    pages->useFolder(st.folMei);
+    // The book is opened again when it changed on disk; each page is read through its source.
+    pages->refresh();
     const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
-    if (st.pageMode == kModeT) {
+    if (st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre()) {
         // The page itself is the picture; with fit on, its reduction may have been made ahead.
         const QImage page = pages->page(pair.first);
         const std::optional<SpreadPicture> ahead = st.fitOn
@@ -138,42 +146,22 @@ void TForm1::myGazoHyoj(int ban)
             ImageViewer1->bestFit();
         return;
     }
-    const PagePictures loaded = pages->pagesOf(pair, true);
-    QImage spread;
-    myBitmapZdraw(loaded.first, loaded.second, spread);
-    lblCaption->setText(st.folMei);
-    showSelectedName(*ListBox1, *edFilmei);
-    lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
-}
-
-void TForm1::myListZipHyoji(int ban, const QString& ofilmei)
-{
-    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
-    // The list's archive reader, opened again when the archive changed on disk; each entry is
-    // read from it into memory and decoded there.
-    pages->useArchive(ofilmei, st.places.tempFolder(st.appDir));
-    const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
-    QImage spread;
-    myBitmapZdraw(loaded.first, loaded.second, spread);
-    lblCaption->setText(ofilmei);
-    lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
-    showSelectedName(*ListBox1, *edFilmei);
-}
-
-void TForm1::showUnpackedSpread(int ban)
-{
-    // The pages were kept as files when the archive was opened (openPackedArchive): each is
-    // read from its copy, and the status row reads as a ZIP list's. A page the pass has not
-    // kept yet is waited for; when the pass ends before it, its end cuts the list.
-    if (!waitForUnpackedPages(ban, st.pageMode != kModeT))
-        return;
-    const PagePair pair = pages->pairAt(ban, PageMode(st.pageMode));
     const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
     QImage spread;
     myBitmapZdraw(loaded.first, loaded.second, spread);
     lblCaption->setText(pages->source().path);
     lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
-    showSelectedName(*ListBox1, *edFilmei);
+    showSelectedName(*pages, *edFilmei);
+}
+
+void TForm1::myGazoHyoj(int ban)
+{
+    showSpread(ban);
+}
+
+void TForm1::myListZipHyoji(int ban, const QString&)
+{
+    showSpread(ban); // the list's book is the archive
 }
 
 void TForm1::bairituHyoj()
@@ -223,7 +211,7 @@ void TForm1::fitOnOff()
         acFitOnOff->setText(QStringLiteral("F"));
     }
     // The spreads composed ahead are now to be reduced for fit, or no longer.
-    if (ListBox1->count() > 0 && ListBox1->itemIndex() >= 0 && st.gazoBan == ListBox1->itemIndex())
+    if (pages->count() > 0 && pages->selected() >= 0 && st.gazoBan == pages->selected())
         readAroundShown();
 }
 

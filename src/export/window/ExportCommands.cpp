@@ -2,7 +2,6 @@
 // The main window's export routines: save, copy, wallpaper, open with the associated program,
 // and the hand-off of the selected list entry.
 #include "base/Error.h"
-#include "catalogue/ZipReader.h"
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "export/CaptureOperation.h"
@@ -10,10 +9,9 @@
 #include "export/SaveName.h"
 #include "export/ZipHandOff.h"
 #include "platform/Services.h"
-#include "ui/ImageListBox.h"
+#include "setup/BookController.h"
 #include "ui/TForm1.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 using namespace duofolio;
@@ -88,56 +86,32 @@ QString TForm1::getFilmeiNomi(const QString& s)
 
 void TForm1::pmnKanrenClick()
 {
-    if (ListBox1->count() == 0 || ListBox1->itemIndex() < 0)
+    if (pages->count() == 0 || pages->selected() < 0)
         return;
-    st.gazoBan = ListBox1->itemIndex();
-    if (st.filOrZip == kZipArchive)
-        listZipKanrenOpen(st.gazoBan, st.FZFilMei);
-    else if (st.filOrZip == kPackedArchive)
-        handOffUnpackedPage(st.gazoBan);
-    else
-        listIpanKanrenOpen(st.gazoBan);
+    st.gazoBan = pages->selected();
+    handOff(st.gazoBan);
 }
 
 void TForm1::listIpanKanrenOpen(int ban)
 {
-    openWithShell(ListBox1->item(ban));
+    handOff(ban);
 }
 
-void TForm1::listZipKanrenOpen(int ban, const QString& ofilmei)
+void TForm1::listZipKanrenOpen(int ban, const QString&)
 {
-    ZipReader reader; // closed when it goes, also on failure
-    reader.open(ofilmei);
-    const QString entryName = ListBox1->item(ban);
-    const QString folder = st.places.gazoFolder(st.appDir);
-    makeFolder(folder);
-    const QString target = zipHandOffPath(folder, entryName);
-    {
-        const std::unique_ptr<QIODevice> stream = reader.openStream(entryName);
-        copyStreamToFile(*stream, target);
-    }
-    openWithShell(target);
+    handOff(ban); // the list's book is the archive
 }
 
-void TForm1::handOffUnpackedPage(int ban)
+void TForm1::handOff(int ban)
 {
-    // Handed over as a ZIP entry is, through a copy in GAZO: the kept copy stays ours, so what
-    // the other program does to its file never shows as a page of the list.
-    if (!waitForUnpackedPages(ban, false))
-        return; // the pass ended before the page: its end cuts the list
-    const QString entryName = ListBox1->item(ban);
-    const QString keptCopy = pages->fileOf(ban);
-    if (keptCopy.isEmpty())
-        throw Error(QStringLiteral("展開した画像がありません: %1").arg(entryName));
-    QFile source(keptCopy);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("ファイルを開けません: %1\r\n%2").arg(keptCopy, source.errorString()));
-    const QString folder = st.places.gazoFolder(st.appDir);
-    makeFolder(folder);
-    const QString target = zipHandOffPath(folder, entryName);
-    copyStreamToFile(source, target);
-    source.close();
-    openWithShell(target);
+    // The page is waited for while an unpacking pass has not kept it yet; the book is opened
+    // again when it changed on disk. Its source gives the file: a folder's own, or a copy in
+    // GAZO of an archive's page (so the other program never changes the page the list shows).
+    if (!book->waitForPages({ ban }))
+        return; // the work ended before the page: its end cuts the list
+    pages->refresh();
+    const QString file = pages->source().fileForOtherProgram(pages->refOf(ban), st.places.gazoFolder(st.appDir));
+    openWithShell(file);
 }
 
 void TForm1::btnSaveClick()

@@ -11,6 +11,7 @@
 // - the file-name box keeps what a line edit uses (caret, selection, copy) and leaves the
 //   rest, which Qt passes on to the window (keyPressEvent);
 // - with no control focused the window receives the key itself (keyPressEvent).
+#include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "export/CaptureOperation.h"
 #include "input/KeyStroke.h"
@@ -95,9 +96,9 @@ void TForm1::FormKeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers)
     if (isOneOf(keyChar, "mM"))
         acThumExe->trigger();
     if (key == kKeyPageUp)
-        ListBox1->setItemIndex(0);
+        pages->select(0);
     if (key == kKeyPageDown)
-        ListBox1->setItemIndex(ListBox1->count() - 1);
+        pages->select(pages->count() - 1);
 }
 
 void TForm1::ListBox1KeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers shift)
@@ -105,11 +106,11 @@ void TForm1::ListBox1KeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers
     using namespace duofolio;
     if (key == kKeyPageUp) {
         key = 0;
-        ListBox1->setItemIndex(0);
+        pages->select(0);
     }
     if (key == kKeyPageDown) {
         key = 0;
-        ListBox1->setItemIndex(ListBox1->count() - 1);
+        pages->select(pages->count() - 1);
     }
     if (key == kKeyRight) {
         key = 0;
@@ -134,7 +135,7 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, fl
     const int index = ListBox1->indexAtPoint(QPointF(x, y).toPoint());
     if (index < 0)
         return; // below the last entry
-    ListBox1->setItemIndex(index);
+    pages->select(index);
     // The point is taken as a point of the window's client area, and the menu opens two
     // entries' height below it.
     const QPoint screen = mapToGlobal(QPointF(x, y)).toPoint();
@@ -184,18 +185,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             = duofolio::keyStrokeFromQt(keyEvent->key(), keyEvent->text(), keyEvent->modifiers());
         duofolio::guardCall([&] {
             ListBox1KeyDown(stroke.key, stroke.keyChar, keyEvent->modifiers());
-            if (ListBox1->count() <= 0)
+            if (pages->count() <= 0)
                 return;
             // The list's own keys. A character is taken (Space re-selects the selected entry,
             // which changes nothing).
             if (!stroke.keyChar.isNull())
                 stroke.keyChar = QChar();
             else if (stroke.key == duofolio::kKeyUp)
-                ListBox1->setItemIndex(std::max(0, ListBox1->itemIndex() - 1));
+                pages->select(std::max(0, pages->selected() - 1));
             else if (stroke.key == duofolio::kKeyDown)
-                ListBox1->setItemIndex(std::min(ListBox1->count() - 1, ListBox1->itemIndex() + 1));
+                pages->select(std::min(pages->count() - 1, pages->selected() + 1));
             else if (stroke.key == duofolio::kKeyEnd)
-                ListBox1->setItemIndex(ListBox1->count() - 1);
+                pages->select(pages->count() - 1);
         });
         // Whatever is left has already been through the window's map once: finish the key here.
         return true;

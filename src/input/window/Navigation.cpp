@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Page turning: the wrap-around turn, the wheel, the page slider, the "<" and ">" presses and
-// the navigation items of the picture's popup menu. Every turn ends in selecting a list
-// index; the list's change event displays the spread that begins there.
+// the navigation items of the picture's popup menu. Every turn ends in selecting a page in the
+// page model; its change displays the spread that begins there (ListBox1Change), and the
+// image list follows.
+#include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
 #include "input/SlideInterval.h"
-#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
 
 void TForm1::pageMekuru(int pg, int sw)
 {
-    ListBox1->setItemIndex(duofolio::wrapPageIndex(ListBox1->itemIndex(), pg, sw, ListBox1->count()));
+    pages->select(duofolio::wrapPageIndex(pages->selected(), pg, sw, pages->count()));
 }
 
 void TForm1::wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt)
@@ -45,7 +46,7 @@ void TForm1::tbrPageChange()
 {
     if (tbrPage->tag() != 0)
         return; // the display is moving the slider to follow the selection
-    ListBox1->setItemIndex(duofolio::roundHalfEven(tbrPage->value()));
+    pages->select(duofolio::roundHalfEven(tbrPage->value()));
 }
 
 void TForm1::btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
@@ -55,7 +56,7 @@ void TForm1::btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, floa
     else if (button == Qt::RightButton)
         pageMekuru(1, -1);
     else if (button == Qt::MiddleButton)
-        ListBox1->setItemIndex(0);
+        pages->select(0);
 }
 
 void TForm1::btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
@@ -65,12 +66,12 @@ void TForm1::btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, flo
     else if (button == Qt::RightButton)
         pageMekuru(1, +1);
     else if (button == Qt::MiddleButton)
-        ListBox1->setItemIndex(ListBox1->count() - 1);
+        pages->select(pages->count() - 1);
 }
 
 void TForm1::pmnSaisyoClick()
 {
-    ListBox1->setItemIndex(0);
+    pages->select(0);
 }
 
 void TForm1::pmn2PageMaeClick()
@@ -95,5 +96,5 @@ void TForm1::pmSubTugi2Click()
 
 void TForm1::pmnSaigoClick()
 {
-    ListBox1->setItemIndex(ListBox1->count() - 1);
+    pages->select(pages->count() - 1);
 }

@@ -247,13 +247,9 @@ void TForm1::newFZacFileOpen()
 {
     st.folMei = StartupRules::folderOf(st.FZFilMei);
     st.filOrZip = StartupRules::fileKindOf(st.FZFilMei);
-    if (st.filOrZip == duofolio::kZipArchive) {
-        filMeiFromZip(st.FZFilMei);
-    } else if (st.filOrZip == duofolio::kPackedArchive) {
-        openPackedArchive(st.FZFilMei);
-    } else {
-        listset();
-    }
+    // The book of the path: an archive's pictures, or an image file's folder tree.
+    st.subDirs = true;
+    openBook(st.FZFilMei, false);
     tbrPage->setMax(ListBox1->count() - 1);
 }
 
@@ -288,8 +284,8 @@ void TForm1::openFolda()
 void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
 {
     // A drop comes through while the window waits for an archive's pages, when clicks and keys
-    // do not: it would empty the list under the wait and name a file that is not opened.
-    if (isWaitingForArchive() || firstDroppedName(event->mimeData()).isEmpty()) {
+    // do not: it ends the wait, as a new open does.
+    if (firstDroppedName(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -300,7 +296,7 @@ void TForm1::ImageViewer1DragOver(QDragMoveEvent* event)
 void TForm1::ImageViewer1DragDrop(QDropEvent* event)
 {
     const QString dropped = firstDroppedName(event->mimeData());
-    if (dropped.isEmpty() || isWaitingForArchive()) {
+    if (dropped.isEmpty()) {
         event->ignore();
         return;
     }

@@ -2,17 +2,13 @@
 // The thumbnail strip: its ten controls, the reset for a new list, the click, showing and
 // hiding, the draw pass and paging.
 #include "base/Error.h"
-#include "catalogue/MemoryCopy.h"
-#include "catalogue/TempCopy.h"
-#include "catalogue/ZipReader.h"
 #include "display/PageModel.h"
-#include "platform/Services.h"
 #include "thumbs/ThumbPaging.h"
 #include "thumbs/ThumbPass.h"
 #include "thumbs/ThumbnailLoader.h"
 #include "thumbs/window/ThumbImage.h"
+#include "ui/BusyCursor.h"
 #include "ui/ErrorGuard.h"
-#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
 #include <QPixmap>
@@ -33,17 +29,9 @@ duofolio::ThumbPass& thumbPass(TForm1* form)
     if (auto* pass = form->findChild<duofolio::ThumbPass*>(QString(), Qt::FindDirectChildrenOnly))
         return *pass;
     auto* pass = new duofolio::ThumbPass(form);
-    auto saved = std::make_shared<Qt::CursorShape>(Qt::ArrowCursor);
-    QObject::connect(pass, &duofolio::ThumbPass::started, pass, [saved] {
-        if (duofolio::CursorService* cursor = duofolio::Services::cursor()) {
-            *saved = cursor->cursor();
-            cursor->setCursor(Qt::WaitCursor);
-        }
-    });
-    QObject::connect(pass, &duofolio::ThumbPass::finished, pass, [saved] {
-        if (duofolio::CursorService* cursor = duofolio::Services::cursor())
-            cursor->setCursor(*saved);
-    });
+    duofolio::BusyCursor& busy = duofolio::BusyCursor::of(form);
+    QObject::connect(pass, &duofolio::ThumbPass::started, pass, [&busy] { busy.begin(); });
+    QObject::connect(pass, &duofolio::ThumbPass::finished, pass, [&busy] { busy.end(); });
     QObject::connect(
         pass, &duofolio::ThumbPass::slotReady, form, [form, pass](int slot, const QImage& image) {
             QLabel* control = form->thumImages.at(size_t(slot));
@@ -102,14 +90,14 @@ void TForm1::MyImageClick(QObject* sender)
     const int slot = ThumbPaging::slotFromName(sender->objectName());
     if (slot < 0)
         return;
-    const int n = ThumbPaging::entryOfSlot(st.thumStart, slot, ListBox1->count());
+    const int n = ThumbPaging::entryOfSlot(st.thumStart, slot, pages->count());
     if (n >= 0)
-        ListBox1->setItemIndex(n);
+        pages->select(n);
 }
 
 void TForm1::ThumHyoj()
 {
-    if (ListBox1->count() == 0)
+    if (pages->count() == 0)
         return;
     st.thumOn = !st.thumOn;
     if (st.thumOn) {
@@ -130,56 +118,31 @@ void TForm1::ThumHyoj()
 void TForm1::ThumDraw(int ist)
 {
     clearThumbnails(thumImages);
-    // The list's own archive reader, kept open for its pages; when it cannot be opened, each
-    // load tries on its own and its slot stays clear, as a thumbnail that fails does.
-    std::shared_ptr<const duofolio::ZipReader> kept;
-    if (st.filOrZip == duofolio::kZipArchive) {
-        try {
-            pages->useArchive(st.FZFilMei, st.places.tempFolder(st.appDir));
-            kept = pages->archiveReader();
-        } catch (const duofolio::Error&) {
-        }
+    // The book opened again when it changed on disk; when it cannot be, each load fails on its
+    // own and its slot stays clear, as a thumbnail that fails does.
+    try {
+        pages->refresh();
+    } catch (const duofolio::Error&) {
     }
-    // The list is read here, on the UI thread; the workers get plain paths and names.
+    // The pages are read through the book's source as a display reads them (an archive's
+    // entry into memory or a temporary copy, an unpacked page's kept copy); the workers get
+    // the reads, the list stays on the UI thread.
     std::vector<duofolio::ThumbPass::SlotLoad> loads(ThumbPaging::kSlots);
     for (int slot = 0; slot < ThumbPaging::kSlots; ++slot) {
-        const int n = ThumbPaging::entryOfSlot(ist, slot, ListBox1->count());
+        const int n = ThumbPaging::entryOfSlot(ist, slot, pages->count());
         if (n < 0)
             continue; // past the end of the list: the slot stays clear
-        const QString item = ListBox1->item(n);
-        if (st.filOrZip == duofolio::kPackedArchive) {
-            // An unpacked archive's page: its kept copy.
-            loads[size_t(slot)] = [file = pages->fileOf(n), item] {
-                if (file.isEmpty())
-                    throw duofolio::Error(QStringLiteral("展開した画像がありません: %1").arg(item));
-                return duofolio::ThumbnailLoader::fromFile(file);
-            };
-        } else if (st.filOrZip == duofolio::kZipArchive) {
-            // The entry is read as a page is: into memory, or (too large for memory) into a
-            // copy in the temp folder that goes when the thumbnail is made.
-            loads[size_t(slot)]
-                = [archive = st.FZFilMei, kept, item, temp = st.places.tempFolder(st.appDir)] {
-                      std::shared_ptr<const duofolio::ZipReader> reader = kept;
-                      if (!reader) {
-                          auto own = std::make_shared<duofolio::ZipReader>();
-                          own->open(archive);
-                          reader = std::move(own);
-                      }
-                      if (const auto copy = duofolio::MemoryCopy::make(*reader, reader->find(item)))
-                          return duofolio::ThumbnailLoader::fromFile(copy->path(), item);
-                      const duofolio::TempCopy copy(*reader, item, temp);
-                      return duofolio::ThumbnailLoader::fromFile(copy.path(), item);
-                  };
-        } else {
-            loads[size_t(slot)] = [item] { return duofolio::ThumbnailLoader::fromFile(item); };
-        }
+        loads[size_t(slot)] = [reading = pages->readingOf(n)] {
+            const duofolio::PageFile file = reading();
+            return duofolio::ThumbnailLoader::fromFile(file.path(), file.name());
+        };
     }
     thumbPass(this).start(std::move(loads), ist);
 }
 
 void TForm1::ThumMae(int zobun)
 {
-    if (ListBox1->count() == 0)
+    if (pages->count() == 0)
         return;
     st.thumStart = ThumbPaging::back(st.thumStart, zobun);
     ThumDraw(st.thumStart);
@@ -187,9 +150,9 @@ void TForm1::ThumMae(int zobun)
 
 void TForm1::ThumTugi(int zobun)
 {
-    if (ListBox1->count() == 0)
+    if (pages->count() == 0)
         return;
-    st.thumStart = ThumbPaging::forward(st.thumStart, zobun, ListBox1->count());
+    st.thumStart = ThumbPaging::forward(st.thumStart, zobun, pages->count());
     ThumDraw(st.thumStart);
 }
 

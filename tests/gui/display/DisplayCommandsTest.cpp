@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "support/BookFixtures.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
@@ -66,10 +67,10 @@ protected:
         QStringList items;
         for (const QString& name : names)
             items << (source == Source::Zip ? "book/" + name : dir.file("book/" + name));
-        form.st.filOrZip = source == Source::Zip ? kZipArchive : kFolder;
-        form.st.folMei = dir.file("book");
-        form.st.FZFilMei = source == Source::Zip ? dir.file("book.zip") : dir.file("book");
-        form.ListBox1->setItems(items);
+        test::listBook(*form.pages,
+            source == Source::Zip ? test::zipBook(dir.file("book.zip"), form.st.places.tempFolder(form.st.appDir))
+                                  : test::folderBook(dir.file("book"), items),
+            items);
         form.tbrPage->setMax(std::max(0, int(items.size()) - 1));
     }
 

@@ -9,6 +9,7 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "support/BookFixtures.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
@@ -105,10 +106,8 @@ protected:
                 for (int i = 0; i < kPages; ++i)
                     names << QStringLiteral("book/p%1.png").arg(i);
             // As the archive's open leaves it: the list of its image entries, the first selected.
-            form->st.filOrZip = kZipArchive;
-            form->st.FZFilMei = dir.file("book.zip");
-            form->st.folMei = dir.path();
-            form->ListBox1->setItems(names);
+            test::listBook(*form->pages,
+                test::zipBook(dir.file("book.zip"), form->st.places.tempFolder(form->st.appDir)), names);
             form->tbrPage->setMax(int(names.size()) - 1);
             form->ListBox1->setItemIndex(0);
         }

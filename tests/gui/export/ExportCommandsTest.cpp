@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display/window/ImageViewer.h"
+#include "support/BookFixtures.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -56,12 +58,15 @@ protected:
     {
         return dir.file("app/GAZO") + (name.isEmpty() ? "" : "/" + name);
     }
-    void setList(const QStringList& items, int selected)
+    // The list of a folder's files, or of the archive's entries.
+    void setList(const QStringList& items, int selected, const QString& archive = {})
     {
-        form.ListBox1->blockSignals(true); // no page display: only the hand-off is under test
-        form.ListBox1->setItems(items);
-        form.ListBox1->setItemIndex(selected);
-        form.ListBox1->blockSignals(false);
+        const QSignalBlocker quiet(form.pages.get()); // no page display: only the hand-off is under test
+        test::listBook(*form.pages,
+            archive.isEmpty() ? test::folderBook(dir.file("book"), items)
+                              : test::zipBook(archive, form.st.places.tempFolder(form.st.appDir)),
+            items);
+        form.pages->select(selected);
     }
 
     ScratchDir dir;
@@ -203,7 +208,7 @@ TEST_F(ExportCommands, ZipEntryIsHandedOffByteForByte)
     test::writeBytes(gazo(QStringLiteral("ZIP関連付け用画像ファイル.png")), QByteArray(3 << 20, 'x'));
     form.st.filOrZip = kZipArchive;
     form.st.FZFilMei = zip;
-    setList({ "vol1/p001.jpg", "vol1/p002.png" }, 1);
+    setList({ "vol1/p001.jpg", "vol1/p002.png" }, 1, zip);
     form.pmnKanren->trigger();
     const QString target = gazo(QStringLiteral("ZIP関連付け用画像ファイル.png"));
     EXPECT_EQ(shell.opened, QStringList { target });
@@ -211,7 +216,7 @@ TEST_F(ExportCommands, ZipEntryIsHandedOffByteForByte)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 
     // A missing archive: the error is shown and the shell is not called.
-    form.st.FZFilMei = dir.file("gone.zip");
+    ASSERT_TRUE(QFile::remove(zip));
     form.pmnKanren->trigger();
     EXPECT_EQ(shell.opened.size(), 1);
     ASSERT_EQ(dialogs.boxes.size(), 1);

@@ -3,6 +3,7 @@
 
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "support/BookFixtures.h"
 #include "ui/ImageListBox.h"
 #include "ui/TrackBar.h"
 
@@ -136,12 +137,8 @@ void InputFixture::makeList(int count, int selected)
             writeImage(path, 400, 600, QColor::fromHsv((i * 36) % 360, 255, 255));
         paths << path;
     }
-    form->st.folMei = dir.path();
-    form->st.FZFilMei = dir.path();
-    form->st.filOrZip = kFolder;
     form->thumHajimeSet();
-    form->ListBox1->setItems(paths);
-    form->st.fileArray = paths;
+    listBook(*form->pages, folderBook(dir.path(), paths), paths);
     form->tbrPage->setRange(0, std::max(0, count - 1));
     form->ListBox1->setItemIndex(selected);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The thumbnail strip in the main window: controls, reset, show and hide, draw passes, paging.
+#include "support/BookFixtures.h"
 #include "support/FakeServices.h"
 #include "support/TestSupport.h"
 #include "thumbs/ThumbPass.h"
@@ -51,9 +52,10 @@ protected:
     void openList(const QStringList& items, int kind = kFolder, const QString& archive = {})
     {
         form.thumHajimeSet();
-        form.st.filOrZip = kind;
-        form.st.FZFilMei = archive;
-        form.ListBox1->setItems(items);
+        listBook(*form.pages,
+            kind == kZipArchive ? zipBook(archive, form.st.places.tempFolder(form.st.appDir))
+                                : folderBook(dir.path(), items),
+            items);
     }
     QLabel* slot(int k) const { return form.thumImages.at(size_t(k)); }
     bool passRunning()

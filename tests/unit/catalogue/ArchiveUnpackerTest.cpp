@@ -194,30 +194,20 @@ const BookFile* findIn(const std::vector<BookFile>& book, const QString& name)
     return nullptr;
 }
 
-// Stands in a disk of `budget` bytes past the margin for the private folders below `temp`:
-// what the copies written there take is no longer free.
-class SmallDisk {
-public:
-    SmallDisk(const QString& temp, qint64 budget)
-    {
-        mOld = DiskSpaceGuard::setFreeSpaceQuery([temp, budget](const QString&) -> std::optional<uint64_t> {
-            qint64 used = 0;
-            QDirIterator it(
-                temp, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                used += it.fileInfo().size();
-            }
-            return DiskSpaceGuard::kMargin + uint64_t(std::max<qint64>(0, budget - used));
-        });
-    }
-    ~SmallDisk() { DiskSpaceGuard::setFreeSpaceQuery(mOld); }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-private:
-    DiskSpaceGuard::FreeSpaceQuery mOld;
-};
+// A disk of `budget` bytes past the margin for the private folders below `temp`: what the
+// copies written there take is no longer free.
+DiskSpaceGuard smallDisk(const QString& temp, qint64 budget)
+{
+    return DiskSpaceGuard([temp, budget](const QString&) -> std::optional<uint64_t> {
+        qint64 used = 0;
+        QDirIterator it(temp, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            used += it.fileInfo().size();
+        }
+        return DiskSpaceGuard::kMargin + uint64_t(std::max<qint64>(0, budget - used));
+    });
+}
 
 // --- Books packed by each writer ---------------------------------------------------------------
 
@@ -710,8 +700,8 @@ TEST(ArchiveUnpacker, PagesThatWouldFillTheDiskAreRefusedNamingThem)
         const QString temp = dir.file("temp");
         {
             // Room for two and a half pages.
-            SmallDisk disk(temp, book[0].size * 5 / 2);
             ArchiveUnpacker unpacker(archive, temp);
+            unpacker.setDiskSpaceGuard(smallDisk(temp, book[0].size * 5 / 2));
             try {
                 unpacker.run();
                 ADD_FAILURE() << "the disk filled";
@@ -807,11 +797,10 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
     {
         ArchiveUnpacker unpacker(mArchive, mTemp);
         Gate gate;
-        const ArchiveUnpacker::EntryGate before
-            = ArchiveUnpacker::setEntryGate([&](int page, const std::atomic<bool>&) {
-                  if (page == 2)
-                      gate.arrive();
-              });
+        unpacker.setEntryGate([&](int page, const std::atomic<bool>&) {
+            if (page == 2)
+                gate.arrive();
+        });
         std::thread worker([&] { unpacker.run(); });
         gate.waitUntilReached();
         EXPECT_EQ(unpacker.keptCount(), 2);
@@ -832,7 +821,6 @@ TEST_F(Cancelling, KeptPagesCanBeFollowedWhileThePassRuns)
         EXPECT_FALSE(unpacker.waitForKept(6, std::chrono::seconds(60)));
         EXPECT_EQ(readBytes(unpacker.pageAt(4).file), book[4].bytes());
         EXPECT_EQ(treeBelow(unpacker.folder()), treeOf(unpacker.pages(), unpacker.folder()));
-        ArchiveUnpacker::setEntryGate(before);
     }
     EXPECT_EQ(leftBelow(mTemp), QStringList());
 }

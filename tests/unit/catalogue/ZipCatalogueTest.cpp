@@ -17,25 +17,6 @@
 using namespace duofolio;
 using namespace duofolio::test;
 
-namespace {
-
-// Stands a disk of the given free space in for the temp folder's while it lives.
-class SmallDisk {
-public:
-    explicit SmallDisk(DiskSpaceGuard::FreeSpaceQuery query)
-        : mPrevious(DiskSpaceGuard::setFreeSpaceQuery(std::move(query)))
-    {
-    }
-    ~SmallDisk() { DiskSpaceGuard::setFreeSpaceQuery(std::move(mPrevious)); }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-private:
-    DiskSpaceGuard::FreeSpaceQuery mPrevious;
-};
-
-} // namespace
-
 TEST(ZipCatalogue, ExtensionIsFromTheLastDotUnlessASeparatorFollows)
 {
     struct Case {
@@ -192,13 +173,13 @@ TEST(ZipCatalogue, NeverStartsACopyThatWouldLeaveTooLittleSpaceFree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SmallDisk disk([&](const QString&) { return c.free; });
+        const DiskSpaceGuard disk([&](const QString&) { return c.free; });
         const CatalogueResult result = ZipCatalogue::build(dir.file("book.zip"), temp);
         EXPECT_EQ(result.items, all);
         EXPECT_FALSE(result.failed()) << result.error.toStdString();
         EXPECT_EQ(filesBelow(temp), QStringList());
         try {
-            const TempCopy copy(dir.file("book.zip"), "big.jpg", temp);
+            const TempCopy copy(dir.file("book.zip"), "big.jpg", temp, disk);
             EXPECT_TRUE(c.bigFits);
             EXPECT_EQ(QFileInfo(copy.path()).size(), big.size());
         } catch (const Error& e) {
@@ -227,7 +208,7 @@ TEST(ZipCatalogue, CataloguesABookWhenTheDiskHoldsOneCopyAtATime)
     }
     writeZip(dir.file("book.zip"), entries);
     const QString temp = dir.file("temp");
-    const SmallDisk disk([&](const QString&) -> std::optional<uint64_t> {
+    const DiskSpaceGuard disk([&](const QString&) -> std::optional<uint64_t> {
         qint64 used = 0;
         for (const QString& file : filesBelow(temp))
             used += QFileInfo(file).size();

@@ -152,6 +152,7 @@ TEST(ZipCheck, RecordsInArchiveOrderMakingPlacesButWritingNothing)
     {
         HeldZipCheck held(8);
         ZipCheck check(reader, temp);
+        check.setEntryGate(held.gate());
         check.start();
         ASSERT_TRUE(check.waitFor(8));
         EXPECT_EQ(check.checked(), 8); // held at the ninth entry
@@ -211,6 +212,7 @@ TEST(ZipCheck, TheFirstFailureInArchiveOrderStopsIt)
         const int first = c.damaged.empty() ? 100 : c.damaged.front();
         HeldZipCheck held(first, first);
         ZipCheck check(reader, temp);
+        check.setEntryGate(held.gate());
         check.start();
         if (c.damaged.size() > 1)
             held.waitUntilReached(c.damaged.back());
@@ -250,6 +252,7 @@ TEST(ZipCheck, CancelStopsHeldAndRunningWorkers)
         SCOPED_TRACE(cancelFirst ? "cancel, then destroy" : "destroy");
         HeldZipCheck held(3); // never released: only the cancel lets the workers go
         auto check = std::make_unique<ZipCheck>(reader, dir.file("temp"));
+        check->setEntryGate(held.gate());
         check->start();
         ASSERT_TRUE(check->waitFor(3));
         if (cancelFirst) {

@@ -2,8 +2,12 @@
 #include "display/PageModel.h"
 
 #include "base/Error.h"
+#include "catalogue/FolderSource.h"
+#include "catalogue/KeptSource.h"
+#include "catalogue/SourceHooks.h"
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
+#include "catalogue/ZipSource.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
 
@@ -71,6 +75,16 @@ protected:
     }
     QString temp() const { return dir.file("app/temp"); }
 
+    // The books as an open lists them: the archive (its one reader opened), the folder's pages.
+    std::shared_ptr<PageSource> zipSource(const QString& zip)
+    {
+        auto source = std::make_shared<ZipSource>(zip, temp(), SourceHooks {});
+        source->list();
+        source->checkListed();
+        return source;
+    }
+    std::shared_ptr<PageSource> folderSource() { return FolderSource::listed(dir.file("book"), folderNames(10)); }
+
     ScratchDir dir;
     PageModel model;
 };
@@ -80,9 +94,10 @@ protected:
 TEST_F(PageModelTest, AnArchiveListReadsThroughOneReaderInMemoryAndReopensItWhenTheArchiveChanges)
 {
     const QString zip = zipBook({ "p0.png", "p1.png", "p2.png" });
+    model.setBook(zipSource(zip));
     model.setNames({ "book/p0.png", "book/p1.png", "book/p2.png" });
     for (int i = 0; i < 3; ++i) {
-        model.useArchive(zip, temp());
+        model.refresh(); // as each display asks
         EXPECT_EQ(model.page(i).pixel(1, 1), colourOf(i));
     }
     EXPECT_EQ(model.counts().archiveOpens, 1);
@@ -117,11 +132,11 @@ TEST_F(PageModelTest, AnArchiveListReadsThroughOneReaderInMemoryAndReopensItWhen
         SCOPED_TRACE(row.change);
         row.apply();
         const int reads = model.counts().shownReads;
-        model.useArchive(zip, temp());
+        model.refresh();
         EXPECT_EQ(model.counts().archiveOpens, ++opens);
         EXPECT_EQ(model.page(0).pixel(1, 1), row.page0);
         EXPECT_EQ(model.counts().shownReads, reads + 1) << "the pages of the old archive are dropped";
-        model.useArchive(zip, temp());
+        model.refresh();
         EXPECT_EQ(model.counts().archiveOpens, opens) << "unchanged: the reader stays open";
     }
 
@@ -130,14 +145,14 @@ TEST_F(PageModelTest, AnArchiveListReadsThroughOneReaderInMemoryAndReopensItWhen
     ZipReader fresh;
     const QString expected = errorOf([&] { fresh.open(zip); });
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(errorOf([&] { model.useArchive(zip, temp()); }), expected);
+    EXPECT_EQ(errorOf([&] { model.refresh(); }), expected);
     EXPECT_EQ(model.cache().count(), 0);
 }
 
 TEST_F(PageModelTest, AFolderPageChangedOnDiskIsReadAgain)
 {
+    model.setBook(folderSource());
     model.setNames(folderNames(3));
-    model.useFolder(dir.file("book"));
     EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
     EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
     EXPECT_EQ(model.counts().shownReads, 1);
@@ -192,11 +207,8 @@ TEST_F(PageModelTest, ADamagedPageReadAheadIsNotKeptAndFailsWhenShownAsAFreshRea
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_FALSE(row.expected.isEmpty());
+        model.setBook(row.zip ? zipSource(row.archive) : folderSource());
         model.setNames(row.names);
-        if (row.zip)
-            model.useArchive(row.archive, temp());
-        else
-            model.useFolder(dir.file("book"));
         const PagePictures shown = model.pagesOf(model.pairAt(0, kModeT), false);
         EXPECT_EQ(shown.first.pixel(1, 1), colourOf(0));
         const int before = model.counts().readAheadReads;
@@ -214,8 +226,8 @@ TEST_F(PageModelTest, ADamagedPageReadAheadIsNotKeptAndFailsWhenShownAsAFreshRea
 
 TEST_F(PageModelTest, ReadsAheadTheNextSpreadInTheReadingDirectionAndThePreviousOne)
 {
+    model.setBook(folderSource());
     model.setNames(folderNames(10));
-    model.useFolder(dir.file("book"));
     model.readAhead().setHeld(true);
     const struct {
         int selected;
@@ -250,9 +262,9 @@ TEST_F(PageModelTest, ReadsAheadTheNextSpreadInTheReadingDirectionAndThePrevious
 TEST_F(PageModelTest, ANewListDropsTheKeptPagesTheReadsAheadAndTheArchiveReader)
 {
     const QString zip = zipBook({ "p0.png", "p1.png", "p2.png", "p3.png" });
+    model.setBook(zipSource(zip));
     model.setNames({ "book/p0.png", "book/p1.png", "book/p2.png", "book/p3.png" });
     model.setSelected(0);
-    model.useArchive(zip, temp());
     model.pagesOf(model.pair(kModeR), true);
     model.readAhead().setHeld(true);
     model.readAround(0, kModeR);
@@ -264,7 +276,7 @@ TEST_F(PageModelTest, ANewListDropsTheKeptPagesTheReadsAheadAndTheArchiveReader)
     EXPECT_EQ(model.cache().count(), 0);
     EXPECT_TRUE(model.readAhead().pending().empty());
     model.readAhead().setHeld(false);
-    model.useArchive(zip, temp());
+    model.setBook(zipSource(zip)); // the next list's book
     EXPECT_EQ(model.counts().archiveOpens, 2) << "one reader per list";
     EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(3));
 }
@@ -283,10 +295,11 @@ TEST_F(PageModelTest, KeptPagesAreReadFromTheirCopiesByListOrderAndReadAgainWhen
         { "archive order", entries, { 1, 0, 5, 2 } },
         { "sorted", { "book/p0.png", "book/p1.png", "book/p1.png", "book/p2.png" }, { 0, 1, 5, 2 } },
     };
+    const auto kept = std::make_shared<KeptSource>(dir.file("book.cb7"), entries, copies);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.order);
         model.setNames(row.names);
-        model.useKeptPages(dir.file("book.cb7"), entries, copies);
+        model.setBook(kept);
         EXPECT_EQ(model.source().kind, PageSource::Kept);
         EXPECT_EQ(model.source().path, dir.file("book.cb7"));
         for (int i = 0; i < model.count(); ++i) {
@@ -296,7 +309,7 @@ TEST_F(PageModelTest, KeptPagesAreReadFromTheirCopiesByListOrderAndReadAgainWhen
         EXPECT_EQ(model.fileOf(4), QString());
     }
     const int reads = model.counts().shownReads;
-    model.useKeptPages(dir.file("book.cb7"), entries, copies);
+    model.setBook(kept);
     EXPECT_EQ(model.page(0).pixel(1, 1), colourOf(0));
     EXPECT_EQ(model.counts().shownReads, reads) << "the same kept pages: still in memory";
 
@@ -316,11 +329,11 @@ TEST_F(PageModelTest, KeptPagesAreReadFromTheirCopiesByListOrderAndReadAgainWhen
 
     // Another source drops the kept pages.
     model.setNames(folderNames(2));
-    model.useFolder(dir.file("book"));
+    model.setBook(folderSource());
     EXPECT_EQ(model.fileOf(1), pagePath(1));
     EXPECT_EQ(model.cache().count(), 0);
     model.setNames({ "book/p1.png" });
-    model.useArchive(zipBook({ "p1.png" }), temp());
+    model.setBook(zipSource(zipBook({ "p1.png" })));
     EXPECT_EQ(model.fileOf(0), QString()) << "a ZIP entry has no file of its own";
 }
 
@@ -344,8 +357,8 @@ TEST_F(PageModelTest, ASpreadComposedAgainForItsPlaceReusesTheMemoryOfTheStaleOn
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.change);
+        model.setBook(folderSource());
         model.setNames(folderNames(10));
-        model.useFolder(dir.file("book"));
         model.readAround(0, kModeR, styleOf(kArrangeW));
         model.readAhead().waitIdle();
         const uchar* before = nullptr;

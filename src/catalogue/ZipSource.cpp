@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "catalogue/ZipSource.h"
+
+#include "base/Error.h"
+#include "catalogue/MemoryCopy.h"
+#include "catalogue/TempCopy.h"
+#include "catalogue/ZipCheck.h"
+#include "catalogue/ZipReader.h"
+#include "export/PictureFile.h"
+#include "export/ZipHandOff.h"
+
+namespace duofolio {
+
+ZipSource::ZipSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks)
+    : PageSource(Archive, archive)
+    , mTempFolder(tempFolder)
+    , mHooks(hooks)
+{
+}
+
+ZipSource::~ZipSource()
+{
+    mCheck.reset(); // cancels, and waits for its workers
+}
+
+std::shared_ptr<const ZipReader> ZipSource::reader() const
+{
+    const std::lock_guard lock(mReaderMutex);
+    return mReader;
+}
+
+void ZipSource::openReader()
+{
+    {
+        const std::lock_guard lock(mReaderMutex);
+        mReader.reset();
+    }
+    auto reader = std::make_shared<ZipReader>();
+    countOpen();
+    reader->open(path);
+    const std::lock_guard lock(mReaderMutex);
+    mReader = std::move(reader);
+}
+
+void ZipSource::list()
+{
+    try {
+        // The stamp before the open: a change while it is read shows as a change later.
+        const FileStamp stamp = FileStamp::of(path);
+        openReader();
+        mListing = ZipCatalogue::list(*reader());
+        setListed(mListing.items, stamp);
+    } catch (...) {
+        failListing(std::current_exception());
+    }
+}
+
+bool ZipSource::refresh()
+{
+    const FileStamp now = FileStamp::of(path);
+    if (reader() && now.exists() && now == stamp())
+        return false;
+    // Rewritten (or gone): what was read from it is stale, and the reader is opened again.
+    setStamp(now);
+    openReader();
+    return true;
+}
+
+bool ZipSource::isReadable() const
+{
+    return reader() != nullptr;
+}
+
+PageSource::Reading ZipSource::reading(const PageRef& page) const
+{
+    // The entry of that name, as extracting it by name finds it: the first one (ASCII case
+    // aside).
+    return [reader = reader(), name = page.name, archive = path, temp = mTempFolder, disk = mHooks.disk] {
+        if (!reader)
+            throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(archive));
+        const int index = reader->find(name);
+        if (std::shared_ptr<const MemoryCopy> copy = MemoryCopy::make(*reader, index))
+            return PageFile(copy->path(), name, {}, copy);
+        auto copy = std::make_shared<const TempCopy>(*reader, name, temp, disk);
+        return PageFile(copy->path(), name, {}, copy);
+    };
+}
+
+QString ZipSource::fileForOtherProgram(const PageRef& page, const QString& folder) const
+{
+    const std::shared_ptr<const ZipReader> zip = reader();
+    if (!zip)
+        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
+    makeFolder(folder);
+    const QString target = zipHandOffPath(folder, page.name);
+    const std::unique_ptr<QIODevice> stream = zip->openStream(page.name);
+    copyStreamToFile(*stream, target);
+    return target;
+}
+
+QString ZipSource::captionWhenListed() const
+{
+    // The caption the whole catalogue leaves: the last entry's copy path (a name that cannot
+    // be one fails the check, which then sets the caption).
+    const std::shared_ptr<const ZipReader> zip = reader();
+    if (!zip || zip->count() == 0)
+        return {};
+    try {
+        return ZipCatalogue::copyPathOf(*zip, zip->count() - 1, mTempFolder);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+QString ZipSource::captionAfterCut() const
+{
+    return mCheck ? mCheck->lastCopyPath() : QString();
+}
+
+void ZipSource::start()
+{
+    if (mCheck || !reader())
+        return;
+    mCheck = std::make_unique<ZipCheck>(reader(), mTempFolder);
+    mCheck->setEntryGate(mHooks.zipCheckGate);
+    connect(mCheck.get(), &ZipCheck::progressed, this, &PageSource::progressed);
+    connect(mCheck.get(), &ZipCheck::finished, this, &PageSource::ended);
+    mCheck->start();
+}
+
+void ZipSource::cancel()
+{
+    if (mCheck)
+        mCheck->cancel();
+}
+
+void ZipSource::yieldToWindow()
+{
+    if (mCheck)
+        mCheck->lowerPriority();
+}
+
+int ZipSource::sound() const
+{
+    return mCheck ? mListing.itemsWithin(mCheck->checked()) : 0;
+}
+
+bool ZipSource::hasEnded() const
+{
+    return mCheck && mCheck->isFinished();
+}
+
+QString ZipSource::error() const
+{
+    return mCheck ? mCheck->error() : QString();
+}
+
+QString ZipSource::progressText() const
+{
+    return mCheck ? QStringLiteral("確認中 %1/%2").arg(mCheck->checked()).arg(mCheck->count()) : QString();
+}
+
+} // namespace duofolio
