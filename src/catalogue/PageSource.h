@@ -92,6 +92,9 @@ public:
     BookIdentity identity() const { return { path, mStamp }; }
     // Archive opens so far (a ZIP archive opened again after it changed on disk counts twice).
     int opens() const { return mOpens.load(); }
+    // What stays the same when an archive is moved or renamed: a fingerprint of its directory
+    // (BookFingerprint), once listed. Empty for a folder, which nothing tells apart but its path.
+    virtual QString fingerprint() const { return {}; }
 
     // ---- pages (UI thread) ----
     virtual Reading reading(const PageRef& page) const = 0;

@@ -13,6 +13,14 @@ int wrapPageIndex(int selected, int pg, int sw, int count)
     return static_cast<int>(raw);
 }
 
+int lastSpreadStart(int count, int pageStep)
+{
+    if (count <= 0)
+        return -1;
+    const int step = pageStep < 1 ? 1 : pageStep;
+    return (count - 1) / step * step;
+}
+
 int pageStepForMode(PageMode pageMode)
 {
     return pageMode == kModeT ? 1 : 2;

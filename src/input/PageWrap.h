@@ -11,6 +11,11 @@ namespace duofolio {
 // is not kept. On an empty list the result is 0 forward and -1 back (both select nothing).
 int wrapPageIndex(int selected, int pg, int sw, int count);
 
+// The first page of a book's last spread, for a reader who turned `pageStep` pages at a time
+// from the first: the last page in mode T, the last even index in the spread modes. -1 for an
+// empty book.
+int lastSpreadStart(int count, int pageStep);
+
 // Images per turn in a page mode: 2 in the spread modes R and L, 1 in the single-page mode T.
 int pageStepForMode(PageMode pageMode);
 

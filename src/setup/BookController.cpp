@@ -61,7 +61,7 @@ BookController::~BookController()
     close();
 }
 
-void BookController::open(const PageSource::Place& place, bool naturalOrder)
+void BookController::open(const PageSource::Place& place, bool naturalOrder, const StartChooser& chooseStart)
 {
     close();
     std::shared_ptr<PageSource> source = PageSource::open(place, mHooks);
@@ -99,6 +99,8 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     if (!book->captionWhenListed().isEmpty())
         mView.setCaption(book->captionWhenListed());
 
+    int start = chooseStart ? std::clamp(chooseStart(*book), 0, std::max(0, mPages.count() - 1)) : 0;
+
     // The work goes on behind the list; the first spread waits only for its own pages and
     // those before them.
     mAllAvailableAtList = book->available() >= book->count();
@@ -106,28 +108,31 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     book->start();
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
-    if (book->count() > 0
-        && !waitModally(*book, [&] { return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded(); }))
+    if (book->count() > 0 && !waitModally(*book, [&] {
+            return mBook.get() != book || spreadIsSound(*book, start) || book->hasEnded();
+        }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
-    if (!firstSpreadIsSound(*book)) {
+    if (!spreadIsSound(*book, start) && start > 0 && spreadIsSound(*book, 0))
+        start = 0; // the book stopped short before the page chosen: it opens at its first
+    if (!spreadIsSound(*book, start)) {
         // Stopped short before the first spread: the list stops there, as a failed open leaves
         // it, and the open fails with the work's error.
         finishWork(true);
         return;
     }
-    mPages.setShown(0);
-    mPages.select(0);
+    mPages.setShown(start);
+    mPages.select(start);
     // Ended soundly already: nothing more to follow.
     if (mBook.get() == book && book->hasEnded() && book->error().isEmpty() && book->sound() >= book->count())
         finishWork(false);
 }
 
-bool BookController::firstSpreadIsSound(PageSource& source) const
+bool BookController::spreadIsSound(PageSource& source, int first) const
 {
     if (mPages.count() == 0)
         return true;
-    const PagePair pair = mPages.pairAt(0, mPages.pageMode());
+    const PagePair pair = mPages.pairAt(first, mPages.pageMode());
     const int needed = std::max(source.slotOf(mPages.refOf(pair.first)),
         mPages.pageMode() == kModeT ? 0 : source.slotOf(mPages.refOf(pair.second)));
     return needed < source.sound();

@@ -39,8 +39,14 @@ public:
 
     void setHooks(const SourceHooks& hooks) { mHooks = hooks; }
 
-    // Opens the book at the place; throws the book's Error (the list then holds what stands).
-    void open(const PageSource::Place& place, bool naturalOrder);
+    // Where a book opens, asked once its list is set and before its first spread is waited
+    // for: the list index to select (it may set the page mode the spread is formed in too).
+    using StartChooser = std::function<int(const PageSource& book)>;
+
+    // Opens the book at the place, at its first page or where `start` says; throws the book's
+    // Error (the list then holds what stands). When the work stops short before the spread
+    // chosen, the book opens at its first page, if that stands.
+    void open(const PageSource::Place& place, bool naturalOrder, const StartChooser& start = {});
     // The book goes: waits end, its work stops and reports nothing, the list empties.
     void close();
     // Waits, modally, until the pages at these list indexes can be read; false when the wait
@@ -60,7 +66,7 @@ private:
     struct Wait;
     bool waitModally(PageSource& source, const std::function<bool()>& done);
     void endWaits();
-    bool firstSpreadIsSound(PageSource& source) const;
+    bool spreadIsSound(PageSource& source, int first) const;
     void workProgressed();
     void workEnded();
     // The work's end: the list stands, or is cut where the book stopped short. Throws the

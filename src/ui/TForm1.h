@@ -25,6 +25,9 @@ class QToolButton;
 namespace duofolio {
 struct SourceHooks;
 class BookController;
+class BookStore;
+class PageSource;
+class ReadingLog;
 class FormBookView;
 class ImageListBox;
 class PageModel;
@@ -170,6 +173,27 @@ public:
     void btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void acOpenFileExecute(); // acOpenFileExecute: open a file
     void acOpenFoldaExecute(); // acOpenFoldaExecute: open a folder
+    // Opens a path as a drop does: a folder as a folder, anything else by newFZacFileOpen.
+    void openPath(const QString& path, bool folder);
+
+    // ---- books read: the store, resume, recent books, the next book at the end ----
+    // The store of books read (books.sqlite beside the settings file), made at start-up, and
+    // what keeps it up to date with the book shown.
+    std::unique_ptr<duofolio::BookStore> bookStore;
+    std::unique_ptr<duofolio::ReadingLog> readingLog;
+    QAction* resumeItem = nullptr; // "続きから読む", checked: a book opens where it was left
+    QAction* nextBookItem = nullptr; // "最後のページで次の本へ", checked: the folder's next book
+    QMenu* recentBooksMenu = nullptr; // "最近開いた本": the books read last, newest first
+    // Opens the store in `file` (beside the settings file); its notices go to the user.
+    void openBookStore(const QString& file);
+    void switchResume(); // the resume item was chosen
+    void switchNextBook(); // the next-book item was chosen
+    void fillRecentBooks(); // the recent books' menu is about to show
+    void openRecentBook(const QString& path, bool folder);
+    void clearRecentBooks(); // "履歴を消去", after an OK/Cancel question
+    // Something about the store the user must be told (a damaged file set aside, writes that
+    // fail): shown once nothing waits for pages.
+    void showStoreNotice(const QString& text);
 
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
@@ -295,8 +319,20 @@ private:
     void showSpread(int ban);
     // Hands the page at `ban` to the program the desktop associates with it.
     void handOff(int ban);
-    // The book at FZFilMei (a folder when `folder`), listed and its first spread shown.
+    // The book at FZFilMei (a folder when `folder`), listed and its first spread shown (or the
+    // spread mOpenHow asks for).
     void openBook(const QString& path, bool folder);
+    // How the next openBook() opens its book; it takes it and leaves the default.
+    struct OpenHow {
+        QString atFile; // an image file the user named: with resume on, the book opens there
+        bool atLastSpread = false; // the previous book, entered by a turn back from the first spread
+    };
+    OpenHow mOpenHow;
+    // Where the book just listed opens, and with which page mode, arrangement and fit.
+    int startOf(const duofolio::PageSource& source, const OpenHow& how);
+    void showLook(duofolio::PageMode mode, duofolio::Arrangement arrangement, bool fit);
+    bool mResumedFit = false; // the book just opened was resumed with fit on
+    QStringList mStoreNotices; // waiting to be shown
 
     bool mShown = false;
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window

@@ -6,6 +6,7 @@
 #include "ui/TForm1.h"
 
 #include <QAction>
+#include <utility>
 
 void TForm1::openBook(const QString& path, bool folder)
 {
@@ -15,7 +16,9 @@ void TForm1::openBook(const QString& path, bool folder)
     place.masks = st.maskList;
     place.tempFolder = st.places.tempFolder(st.appDir);
     place.unpackLimits.maxEntryBytes = st.archiveMaxEntryBytes;
-    book->open(place, st.archiveNaturalOrder);
+    const OpenHow how = std::exchange(mOpenHow, {});
+    book->open(place, st.archiveNaturalOrder,
+        [this, how](const duofolio::PageSource& source) { return startOf(source, how); });
 }
 
 void TForm1::listset()

@@ -141,6 +141,9 @@ void TForm1::iniYomu()
     const int maxEntryMiB = ini.readInteger(kArchive, kMaxEntryMiB, kDefaultMaxEntryMiB);
     st.archiveMaxEntryBytes = qint64(maxEntryMiB > 0 ? maxEntryMiB : kDefaultMaxEntryMiB) << 20;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
+    st.reading = duofolio::ReadingOptions::read(ini);
+    resumeItem->setChecked(st.reading.resume);
+    nextBookItem->setChecked(st.reading.nextBook);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);
         if (st.filOrZip == duofolio::kFolder) {
@@ -173,6 +176,7 @@ void TForm1::iniKaku()
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
+    st.reading.write(ini);
     ini.commit();
 }
 
@@ -209,6 +213,9 @@ void TForm1::FormShow()
     if (Form3)
         Form3->showWorkPlaces(
             iniPath(*this), st.places.tempFolder(st.appDir), st.places.gazoFolder(st.appDir));
+    // The books read lie beside the settings file; the store opens on a thread of its own.
+    if (!bookStore)
+        openBookStore(st.places.bookStorePath(programPath(*this)));
     setWindowTitle(duofolio::kMainWindowTitle);
     iniYomu();
     // The window takes the size it starts with (placed, the thumbnail strip hidden) before the
@@ -228,9 +235,13 @@ void TForm1::FormShow()
         st.openOnStart = d.openOnStart;
         if (!d.notice.isEmpty())
             myMesejBoxOk(d.notice);
-        if (d.action == StartupRules::Decision::OpenFile)
+        if (d.action == StartupRules::Decision::OpenFile) {
+            // An image file named on the command line is where its folder opens (with resume
+            // on); the path reopened from the settings resumes its book.
+            if (args.size() == 1)
+                mOpenHow.atFile = st.FZFilMei;
             newFZacFileOpen();
-        else if (d.action == StartupRules::Decision::OpenFolder)
+        } else if (d.action == StartupRules::Decision::OpenFolder)
             openFolder(*this, st.FZFilMei);
     } catch (...) {
         failure = std::current_exception();
@@ -239,6 +250,9 @@ void TForm1::FormShow()
     CreateImageControl();
     st.listOn = true;
     tbrBairitu->setValue(1);
+    // The scale 1 just set turned fit off: a book resumed with fit on gets it back.
+    if (mResumedFit && !st.fitOn)
+        fitOnOff();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -266,6 +280,7 @@ void TForm1::openFile()
     ListBox1->clear();
     thumHajimeSet();
     st.FZFilMei = QFileInfo(chosen).absoluteFilePath();
+    mOpenHow.atFile = st.FZFilMei;
     newFZacFileOpen();
 }
 
@@ -305,14 +320,21 @@ void TForm1::ImageViewer1DragDrop(QDropEvent* event)
     // Classified before the trailing "/" goes: "vol.1/" is a folder, "vol.1" a file.
     const bool folder = StartupRules::namesFolder(dropped);
     const QString name = withoutTrailingSeparators(dropped);
-    st.FZFilMei = name;
-    if (!folder) {
-        ListBox1->clear();
-        thumHajimeSet();
-        newFZacFileOpen();
-    } else {
-        openFolder(*this, name);
+    if (!folder)
+        mOpenHow.atFile = name;
+    openPath(name, folder);
+}
+
+void TForm1::openPath(const QString& path, bool folder)
+{
+    st.FZFilMei = path;
+    if (folder) {
+        openFolder(*this, path);
+        return;
     }
+    ListBox1->clear();
+    thumHajimeSet();
+    newFZacFileOpen();
 }
 
 void TForm1::btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
