@@ -7,6 +7,7 @@ DUOFOLIO_BUILD_PACKAGES=(
     cmake ninja-build g++ ccache lld pkgconf
     qt6-base-dev qt6-image-formats-plugins zlib1g-dev libpng-dev libjpeg62-turbo-dev
     libdeflate-dev libarchive-dev
+    libavif-dev libjxl-dev libheif-dev libwebp-dev
     # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
     unar 7zip bubblewrap
     # Qt SQL's SQLite driver, a plugin: the store of books read
@@ -26,6 +27,9 @@ DUOFOLIO_TEST_PACKAGES=(
     # PngSuite and other decoders' test pictures (under /usr/share/go-1.19/src/image), and Go's
     # and Python's test archives, for the loader and archive tests
     golang-1.19-src libpython3.11-testsuite
+    # The AVIF, JPEG XL, WebP and HEIF tools that write the loader tests' files and decode
+    # them for reference
+    libavif-bin libjxl-tools webp libheif-examples
 )
 DUOFOLIO_PACKAGES=("${DUOFOLIO_BUILD_PACKAGES[@]}" "${DUOFOLIO_DEB_PACKAGES[@]}" "${DUOFOLIO_TEST_PACKAGES[@]}")
 

@@ -10,15 +10,18 @@
 # the viewer's size, that on each key press only copies a prepared picture into its shared-memory
 # image and puts it on screen (probe turnfloor); no viewer can turn faster than that here.
 #
-#   bench/turn/run.sh [turns] [pause ms] [sizes]
+#   bench/turn/run.sh [turns] [pause ms] [sizes] [formats]
 #
-# turns defaults to 20, the pause to 1000 ms, sizes to "1800x2560 7680x4320". Books (ZIP and
+# turns defaults to 20, the pause to 1000 ms, sizes to "1800x2560 7680x4320", formats to "jpg"
+# ("jpg avif" also turns through the same books with AVIF pages, avifenc's encoding of the same
+# JPEG pages; the ratio column then sets each AVIF book's p50 against the JPEG one's). Books (ZIP and
 # folder, 2 x turns + 8 pages, about 1.2 MB a page at 1800x2560) are made once in the work folder
 # (DUOFOLIO_BENCH_WORK, default /tmp/duofolio-bench). Runs under a private Xvfb.
 source "$(dirname "$0")/../viewer/common.sh"
 turns=${1:-20}
 pause=${2:-1000}
 sizes=${3:-1800x2560 7680x4320}
+formats=${4:-jpg}
 
 build_tools
 start_xvfb
@@ -34,8 +37,9 @@ for size in $sizes; do
     height=${size#*x}
     page=$(page_jpeg "$width" "$height" "${PALETTE[0]}")
     for kind in zip folder; do
+      for BOOK_FORMAT in $formats; do
         if [[ $kind == zip ]]; then book=$(make_zip_book "$pages" "$width" "$height"); else book=$(make_folder_book "$pages" "$width" "$height"); fi
-        echo "== $size $kind: $book ($(du -sh "$book" | cut -f1))"
+        echo "== $size $kind $BOOK_FORMAT: $book ($(du -sh "$book" | cut -f1))"
         exe=$(viewer_box)
         busylog="$(dirname "$exe")/uibusy.log"
         start_viewer "$exe" "$book" $(uibusy_env "$busylog")
@@ -50,12 +54,14 @@ for size in $sizes; do
         p50=$(awk '/^turns/ { print $4 }' <<<"$out")
         p90=$(awk '/^turns/ { print $7 }' <<<"$out")
         work=$(awk '/^ui work/ { print $6 "/" $9 }' <<<"$busy")
-        results+=("$(printf '%-10s %-7s %9s %9s %9s %9s %10s %14s' "$size" "$kind" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")" "$(ratio "$p90" "$floorP90")" "$work")")
+        [[ $BOOK_FORMAT == jpg ]] && jpegP50=$p50
+        results+=("$(printf '%-10s %-7s %-5s %9s %9s %9s %9s %10s %14s %9s' "$size" "$kind" "$BOOK_FORMAT" "$p50" "$p90" "$reference" "$(ratio "$p90" "$reference")" "$(ratio "$p90" "$floorP90")" "$work" "$(ratio "$p50" "${jpegP50:-0}")")")
+      done
     done
 done
 echo
 echo "page turn, key press to new spread on screen; $turns turns, ${pause} ms pause before each; $(nproc) cores"
 echo "(ui work: the UI thread's own work from the press to the new picture, p50/p90, from inside the viewer)"
 echo "floor (a window that only puts a prepared 1600x1000 picture up, same probe): p50 $floorP50 ms  p90 $floorP90 ms"
-printf '%-10s %-7s %9s %9s %9s %9s %10s %14s\n' "pages" "source" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg" "p90/floor" "ui work ms"
+printf '%-10s %-7s %-5s %9s %9s %9s %9s %10s %14s %9s\n' "pages" "source" "type" "p50 ms" "p90 ms" "djpeg ms" "p90/djpeg" "p90/floor" "ui work ms" "p50/jpg"
 printf '%s\n' "${results[@]}"

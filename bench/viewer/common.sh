@@ -154,9 +154,30 @@ page_jpeg() {
     echo "$file"
 }
 
-# Fills a folder with COUNT pages p0001.jpg ... (copies of the colour pages), the colours going
-# round PALETTE in name order, the order in which the viewer lists a folder and zip is given
-# the names. first=launch makes the first two pages FIRST_COLOUR, first=all every page.
+# The pages' format for the books made next: jpg (the default), or avif (the same JPEG pages
+# through avifenc, made once).
+BOOK_FORMAT=jpg
+
+# One page per colour at a size in BOOK_FORMAT, made once: prints its path.
+page_file() {
+    local width=$1 height=$2 colour=$3
+    local jpeg
+    jpeg=$(page_jpeg "$width" "$height" "$colour")
+    [[ $BOOK_FORMAT == jpg ]] && { echo "$jpeg"; return; }
+    local file="${jpeg%.jpg}.$BOOK_FORMAT"
+    if [[ ! -s $file ]]; then
+        case $BOOK_FORMAT in
+        avif) avifenc -j 2 -s 8 "$jpeg" "$file.part.avif" >/dev/null ;;
+        *) echo "no encoder for $BOOK_FORMAT" >&2; exit 1 ;;
+        esac
+        mv "$file.part.avif" "$file"
+    fi
+    echo "$file"
+}
+
+# Fills a folder with COUNT pages p0001.jpg ... (copies of the colour pages, in BOOK_FORMAT),
+# the colours going round PALETTE in name order, the order in which the viewer lists a folder and
+# zip is given the names. first=launch makes the first two pages FIRST_COLOUR, first=all every page.
 fill_pages() {
     local dir=$1 count=$2 width=$3 height=$4 first=$5
     local i colour
@@ -165,7 +186,7 @@ fill_pages() {
     for ((i = 0; i < count; i++)); do
         colour=${PALETTE[i % ${#PALETTE[@]}]}
         if [[ $first == all ]] || { [[ $first == launch ]] && ((i < 2)); }; then colour=$FIRST_COLOUR; fi
-        cp "$(page_jpeg "$width" "$height" "$colour")" "$(printf '%s/p%04d.jpg' "$dir" $((i + 1)))"
+        cp "$(page_file "$width" "$height" "$colour")" "$(printf '%s/p%04d.%s' "$dir" $((i + 1)) "$BOOK_FORMAT")"
     done
 }
 
@@ -173,6 +194,7 @@ fill_pages() {
 make_folder_book() {
     local count=$1 width=$2 height=$3 first=${4:-}
     local dir="$WORK/folder-${count}-${width}x${height}${first:+-$first}"
+    [[ $BOOK_FORMAT == jpg ]] || dir+="-$BOOK_FORMAT"
     if [[ ! -f $dir.done ]]; then
         echo "making $dir" >&2
         fill_pages "$dir" "$count" "$width" "$height" "$first"
@@ -186,6 +208,7 @@ make_folder_book() {
 make_zip_book() {
     local count=$1 width=$2 height=$3 first=${4:-}
     local zip="$WORK/zip-${count}-${width}x${height}${first:+-$first}.zip"
+    [[ $BOOK_FORMAT == jpg ]] || zip="${zip%.zip}-$BOOK_FORMAT.zip"
     if [[ ! -s $zip ]]; then
         echo "making $zip" >&2
         local stage="$WORK/stage.$$"

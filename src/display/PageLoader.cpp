@@ -4,9 +4,11 @@
 #include "base/Error.h"
 #include "base/Runner.h"
 #include "display/FileBytes.h"
+#include "display/ReadAhead.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QThread>
 #include <cmath>
 #include <exception>
 
@@ -40,7 +42,19 @@ QSize boundedPageSize(QSize source)
     return QSize(std::clamp(w, 1, kPageBound.width()), std::clamp(h, 1, kPageBound.height()));
 }
 
+int pageDecodeThreads()
+{
+    static const int threads
+        = std::clamp((QThread::idealThreadCount() - 1 - ReadAhead::defaultThreads()) / 2, 1, 8);
+    return threads;
+}
+
 QImage loadPage(const QString& path, const QString& shownName)
+{
+    return loadPage(path, shownName, DecodeControl { pageDecodeThreads(), nullptr });
+}
+
+QImage loadPage(const QString& path, const QString& shownName, const DecodeControl& control)
 {
     const QString name = shownName.isEmpty() ? path : shownName;
     QFile file(path);
@@ -51,7 +65,7 @@ QImage loadPage(const QString& path, const QString& shownName)
     const FileBytes bytes(file);
     if (!bytes.isComplete())
         throw pictureError(name, file.errorString());
-    return decodePicture(bytes.view(), name, boundedPageSize);
+    return decodePicture(bytes.view(), name, boundedPageSize, kOrientationInData, control);
 }
 
 PagePictures loadPagesTogether(const std::function<QImage()>& first, const std::function<QImage()>& second)

@@ -23,13 +23,19 @@ void configureImageLoading();
 // larger of width / 7680 and height / 4320, to whole pixels; otherwise its own size.
 QSize boundedPageSize(QSize source);
 
+// The threads one page's decode may give its library: the cores the read-ahead workers and
+// the UI thread leave free, shared by the two pages of a spread that load together; at least 1.
+int pageDecodeThreads();
+
 // Loads one page within the bound as 8-bit ARGB32 premultiplied (see decodePicture). shownName
 // names the page in errors (an archive entry's name); by default the path. Throws
 // duofolio::Error naming the page and the cause when the file cannot be read, is damaged or
-// cut short, or cannot be decoded within the memory limit.
+// cut short, or cannot be decoded within the memory limit; DecodeAbandoned when the caller set
+// control's flag meanwhile.
 // Embedded previews (a JPEG's EXIF thumbnail) are never used: a page is always its full picture.
 // A photo taken turned (EXIF orientation) is turned upright before the bound applies.
 QImage loadPage(const QString& path, const QString& shownName = QString());
+QImage loadPage(const QString& path, const QString& shownName, const DecodeControl& control);
 
 // Runs two page loads at once, the second on a worker thread, and returns both pictures.
 // When a load fails its error is thrown after both have finished; when both fail, the first

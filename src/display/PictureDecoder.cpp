@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "display/PictureDecoder.h"
 
+#include "display/AvifDecoder.h"
+#include "display/DecodeSupport.h"
 #include "display/ExifOrientation.h"
+#include "display/HeifDecoder.h"
 #include "display/JpegDecoder.h"
+#include "display/JpegXlDecoder.h"
+#include "display/PictureFormat.h"
 #include "display/PngDecoder.h"
+#include "display/WebpDecoder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -13,11 +19,6 @@
 
 namespace duofolio {
 namespace {
-
-bool startsWith(QByteArrayView bytes, QByteArrayView magic)
-{
-    return bytes.size() >= magic.size() && bytes.first(magic.size()) == magic;
-}
 
 // Qt's readers, for the formats without a decoder of our own. The picture is read whole and
 // made 8-bit ARGB before it is reduced: reducing in a reader's own format (1-bit, palette)
@@ -34,7 +35,7 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
         chosen = std::make_unique<QImageReader>(&buffer, QFileInfo(name).suffix().toLower().toLatin1());
     }
     QImageReader& reader = *chosen;
-    // A TIFF or WebP photo taken turned comes upright, where the reader reports its orientation.
+    // A TIFF photo taken turned comes upright, where the reader reports its orientation.
     reader.setAutoTransform(true);
     if (!reader.canRead())
         throw DecodeFailure { reader.errorString() };
@@ -52,7 +53,7 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
         throw DecodeFailure { reader.errorString() };
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
-        throw DecodeFailure { QStringLiteral("メモリが足りません") };
+        throw DecodeFailure { outOfMemoryCause() };
     const QSize target = fit(image.size()).boundedTo(image.size());
     return reducedTo(std::move(image), target);
 }
@@ -70,7 +71,7 @@ QImage reducedTo(QImage image, QSize size)
         return image;
     image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull())
-        throw DecodeFailure { QStringLiteral("メモリが足りません") };
+        throw DecodeFailure { outOfMemoryCause() };
     return image;
 }
 
@@ -79,28 +80,48 @@ QString tooLargeCause(QSize picture)
     return QStringLiteral("画像が大きすぎます (%1 x %2 ピクセル)").arg(picture.width()).arg(picture.height());
 }
 
-QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& fit, int orientation)
+QImage decodePicture(
+    QByteArrayView bytes, const QString& name, const FitRule& fit, int orientation, const DecodeControl& control)
 {
     try {
-        if (startsWith(bytes, QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        switch (pictureFormatOf(bytes, name)) {
+        case PictureFormat::Png:
             return decodePng(bytes, fit);
-        // What Qt's JPEG reader would take, so that it never sees one.
-        if (startsWith(bytes, QByteArrayView("\xFF\xD8", 2))) {
+        case PictureFormat::Jpeg: {
+            // What Qt's JPEG reader would take, so that it never sees one.
             const int turn
                 = orientation != kOrientationInData ? orientation : ExifOrientation::fromJpeg(bytes);
-            if (turn == 1)
-                return decodeJpeg(bytes, fit);
             // Decoded as stored, at the stored form of the size the upright picture fits at.
-            const FitRule storedFit = [&](QSize stored) {
-                const QSize up = ExifOrientation::uprightSize(stored, turn);
-                return ExifOrientation::uprightSize(fit(up), turn);
-            };
-            const QImage image = ExifOrientation::upright(decodeJpeg(bytes, storedFit), turn);
-            if (image.isNull())
-                throw DecodeFailure { QStringLiteral("メモリが足りません") };
-            return image;
+            return turnedUpright(decodeJpeg(bytes, storedFit(fit, turn)), turn);
+        }
+        case PictureFormat::Avif:
+            return decodeAvif(bytes, fit, control);
+        case PictureFormat::Heif:
+            return decodeHeif(bytes, fit, control);
+        case PictureFormat::JpegXl:
+            return decodeJpegXl(bytes, fit, control);
+        case PictureFormat::Webp:
+            return decodeWebp(bytes, fit, control);
+        case PictureFormat::Other:
+            break;
         }
         return decodeWithQt(bytes, name, fit);
+    } catch (const DecodeFailure& failure) {
+        throw pictureError(name, failure.cause);
+    }
+}
+
+QImage decodeEmbeddedPreview(QByteArrayView bytes, const QString& name, const FitRule& fit)
+{
+    try {
+        switch (pictureFormatOf(bytes, name)) {
+        case PictureFormat::Heif:
+            return decodeHeifThumbnail(bytes, fit);
+        case PictureFormat::JpegXl:
+            return decodeJpegXlPreview(bytes, fit);
+        default:
+            return {};
+        }
     } catch (const DecodeFailure& failure) {
         throw pictureError(name, failure.cause);
     }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace duofolio {
@@ -25,6 +26,18 @@ struct DecodeFailure {
     QString cause;
 };
 
+// How one decode may run: the threads the format's library may use beside the caller's (1: the
+// caller's thread only), and a flag the caller sets when it no longer wants the picture.
+struct DecodeControl {
+    int threads = 1;
+    const std::atomic_bool* abandoned = nullptr;
+};
+
+// Thrown instead of a picture when the caller set its control's flag while the picture was
+// being decoded: the libraries that can be stopped between steps (AVIF, JPEG XL and WebP while
+// their data is fed, HEIF before and after decoding) stop there.
+struct DecodeAbandoned { };
+
 // The loading error the user sees: "画像を読み込めません: <name>" and the cause on a second line.
 Error pictureError(const QString& name, const QString& cause);
 // The cause for a picture too large to decode within the memory limit.
@@ -36,17 +49,30 @@ QImage reducedTo(QImage image, QSize size);
 
 // Decodes a picture held in memory (a mapped file or an archive entry) into 8-bit premultiplied
 // ARGB at the size fit gives for its own size, averaging pixels down in colour, so palette and
-// 1-bit pictures reduce to their real colours. PNG and JPEG are decoded by their own libraries,
-// which tell a whole file from one cut short or failing its checks (CRC, zlib, entropy data);
-// such a file is an error, never a partly blank or grey picture. A JPEG decodes reduced in the
-// DCT (1/2 to 1/8) when the fitted size allows. Other formats go through Qt's readers, chosen
-// by the content, with name's extension as the first guess.
-// Photos come upright (ExifOrientation): a JPEG by its EXIF orientation, or by `orientation`
-// when given (the embedded preview of a photo takes the photo's); TIFF and WebP as Qt's
-// readers report it. fit is asked with the upright size, so a portrait photo is fitted as one.
-// Throws duofolio::Error naming name and the cause.
+// 1-bit pictures reduce to their real colours. The format is told by the content, then by
+// name's extension. PNG, JPEG, AVIF, JPEG XL, HEIF and WebP are decoded by their own libraries,
+// which tell a whole file from one cut short or failing its checks; such a file is an error
+// ("<format> データが途中で切れています" or "<format> データが壊れています (<the library's
+// message>)"), never a partly blank or grey picture. A JPEG decodes reduced in the DCT (1/2 to
+// 1/8) and a WebP in libwebp's scaled decode when the fitted size allows; the others are
+// reduced row by row as their rows come, so only the fitted picture is held beside what the
+// library itself keeps. 10-, 12- and 16-bit pictures (HDR ones too) come as 8 bits; an animated
+// file gives its first frame. Other formats go through Qt's readers, chosen by the content,
+// with name's extension as the first guess.
+// Pictures come upright: a JPEG by its EXIF orientation, or by `orientation` when given (the
+// embedded preview of a photo takes the photo's); AVIF by its irot and imir boxes, HEIF by its
+// transforms, JPEG XL by its orientation field, WebP by its EXIF chunk; TIFF as Qt's reader
+// reports it. fit is asked with the upright size, so a portrait photo is fitted as one.
+// Throws duofolio::Error naming name and the cause, or DecodeAbandoned (see DecodeControl).
 inline constexpr int kOrientationInData = 0;
-QImage decodePicture(
-    QByteArrayView bytes, const QString& name, const FitRule& fit, int orientation = kOrientationInData);
+QImage decodePicture(QByteArrayView bytes, const QString& name, const FitRule& fit,
+    int orientation = kOrientationInData, const DecodeControl& control = {});
+
+// The preview a JPEG XL (its preview frame) or HEIF file (its thumbnail item) carries, at the
+// size fit gives for the main picture's size, when the file has one at least that large; a
+// null picture otherwise (also for every other format). A preview stands in only while the
+// file is whole: for one cut short this fails as the picture itself does.
+// Throws duofolio::Error as decodePicture does.
+QImage decodeEmbeddedPreview(QByteArrayView bytes, const QString& name, const FitRule& fit);
 
 } // namespace duofolio

@@ -113,6 +113,10 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder, con
         }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
+    // The work may have gone past the first spread before the wait looked: the progress shown
+    // is where it stands now, not where it stood at the start.
+    if (!book->hasEnded())
+        mView.showProgress(book->progressText());
     if (!spreadIsSound(*book, start) && start > 0 && spreadIsSound(*book, 0))
         start = 0; // the book stopped short before the page chosen: it opens at its first
     if (!spreadIsSound(*book, start)) {

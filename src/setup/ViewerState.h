@@ -61,9 +61,10 @@ private:
 };
 
 // The image types the viewer knows, lower case with the leading dot, in the order the
-// dialogs and the masks list them.
-inline const QStringList gazoExts
-    = { ".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp", ".ico", ".tif", ".tiff" };
+// dialogs and the masks list them: the nine of old first, then those decoded by their own
+// libraries since (AVIF, JPEG XL, HEIF).
+inline const QStringList gazoExts = { ".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp", ".ico", ".tif", ".tiff",
+    ".avif", ".jxl", ".heic", ".heif" };
 
 // The archives our ZIP reader opens, lower case with the leading dot: a comic book archive
 // (".cbz") is a ZIP under another name.

@@ -47,6 +47,10 @@ QImage ThumbnailLoader::fromData(QByteArrayView bytes, const QString& name, QSiz
             // A damaged embedded picture: fall back to the picture itself.
         }
     }
+    // A JPEG XL's preview frame or a HEIF's thumbnail item, when it is large enough.
+    const QImage preview = decodeEmbeddedPreview(bytes, name, fit);
+    if (!preview.isNull())
+        return preview;
     return decodePicture(bytes, name, fit);
 }
 

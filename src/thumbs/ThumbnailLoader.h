@@ -10,8 +10,9 @@
 namespace duofolio {
 
 // Thumbnails for the strip: at most bound in size, aspect ratio kept, never enlarged. A JPEG's
-// EXIF thumbnail is taken where the file has one; otherwise the picture is decoded reduced
-// (JPEG scales in the DCT, PNG is reduced row by row as it is read). A picture that is damaged
+// EXIF thumbnail, a JPEG XL's preview frame or a HEIF's thumbnail item is taken where the file
+// has one (the latter two when large enough); otherwise the picture is decoded reduced (JPEG
+// scales in the DCT, WebP in libwebp's scaled decode, the others are reduced row by row). A picture that is damaged
 // or cut short fails here as it does as a page. A photo taken turned comes upright, its EXIF
 // thumbnail too (by the photo's orientation). Safe to call from any thread.
 class ThumbnailLoader {

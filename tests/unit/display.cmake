@@ -14,3 +14,12 @@ duofolio_add_test(unit_display_pages
             ${CMAKE_CURRENT_LIST_DIR}/display/ReadAheadTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PageModelTest.cpp
     LIBS duofolio_core)
+# AVIF, JPEG XL, HEIF and WebP as their own tools write them, against their reference decoders;
+# damaged and cut files of each.
+duofolio_add_test(unit_display_formats
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/FormatFiles.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/FormatLibrariesTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/FormatDamageTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/FormatFeaturesTest.cpp
+    LIBS duofolio_core ZLIB::ZLIB
+    TIMEOUT 900)

@@ -30,6 +30,7 @@ if(at LESS 0)
     message(FATAL_ERROR "Exec line wrong, want ${expected} in:\n${entry}")
 endif()
 foreach(type image/jpeg image/png image/bmp image/gif image/webp image/vnd.microsoft.icon image/tiff
+        image/avif image/jxl image/heic image/heif
         application/zip application/vnd.comicbook+zip application/vnd.comicbook-rar application/x-cbr
         application/vnd.rar application/x-7z-compressed application/x-cb7 application/x-tar application/x-cbt)
     string(FIND "${entry}" "${type};" at)

@@ -169,7 +169,7 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
         EXPECT_NE(form->thumImages[9], nullptr);
         EXPECT_EQ(form->st.appDir, world->path("app"));
         EXPECT_EQ(
-            form->st.maskList.toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff");
+            form->st.maskList.toStdString(), "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.ico;*.tif;*.tiff;*.avif;*.jxl;*.heic;*.heif");
         EXPECT_TRUE(form->OpenDialog1.filter.startsWith("ALL|*.*|.jpg|*.jpg|"));
         EXPECT_EQ(form->SaveDialog1.filter.toStdString(), "jpg|*.jpg|png|*.png");
         form->hide(); // a hide is no close: nothing is written
