@@ -81,8 +81,10 @@ public:
 
     void remember(BookRecord record)
     {
+        // Two books read within one millisecond still come one after the other.
         if (record.lastRead == 0)
-            record.lastRead = QDateTime::currentMSecsSinceEpoch();
+            record.lastRead = std::max(QDateTime::currentMSecsSinceEpoch(), mLastRead + 1);
+        mLastRead = std::max(mLastRead, record.lastRead);
         if (const auto old = mPending.constFind(record.key.path); old != mPending.cend() && record.movedFrom.isEmpty())
             record.movedFrom = old->movedFrom;
         if (!record.movedFrom.isEmpty()) {
@@ -223,6 +225,7 @@ private:
     QTimer* mTimer = nullptr;
     QElapsedTimer mSinceWrite;
     int mWrites = 0;
+    qint64 mLastRead = 0; // the latest time of reading handed over
     bool mToldWriteFailure = false;
 };
 
