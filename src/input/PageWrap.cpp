@@ -13,6 +13,14 @@ int wrapPageIndex(int selected, int pg, int sw, int count)
     return static_cast<int>(raw);
 }
 
+int turnLeavesBook(int selected, int pg, int sw, int count)
+{
+    if (count <= 0 || selected < 0)
+        return 0;
+    const long long raw = static_cast<long long>(selected) + static_cast<long long>(pg) * sw;
+    return raw > count - 1 ? +1 : raw < 0 ? -1 : 0;
+}
+
 int lastSpreadStart(int count, int pageStep)
 {
     if (count <= 0)

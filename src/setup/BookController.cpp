@@ -64,7 +64,19 @@ BookController::~BookController()
 void BookController::open(const PageSource::Place& place, bool naturalOrder, const StartChooser& chooseStart)
 {
     close();
-    std::shared_ptr<PageSource> source = PageSource::open(place, mHooks);
+    openSource(PageSource::open(place, mHooks), true, naturalOrder, chooseStart);
+}
+
+void BookController::openListed(
+    std::shared_ptr<PageSource> listed, bool naturalOrder, const StartChooser& chooseStart)
+{
+    close();
+    openSource(std::move(listed), false, naturalOrder, chooseStart);
+}
+
+void BookController::openSource(
+    std::shared_ptr<PageSource> source, bool toList, bool naturalOrder, const StartChooser& chooseStart)
+{
     mCaptionBefore = mView.caption();
     if (!source->captionBeforeListing().isEmpty())
         mView.setCaption(source->captionBeforeListing());
@@ -81,7 +93,8 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder, con
     } openingEnds { *this };
 
     // The names: at once, or from a pass over the archive's headers on a worker.
-    source->list();
+    if (toList)
+        source->list();
     if (!waitModally(*source, [&] { return source->isListed(); }))
         return; // a close or another open came first
     source->checkListed();

@@ -2,6 +2,7 @@
 #include "ui/TForm1.h"
 
 #include "books/BookStore.h"
+#include "books/NextBookAhead.h"
 #include "books/ReadingLog.h"
 #include "catalogue/SourceHooks.h"
 #include "display/PageModel.h"
@@ -51,6 +52,10 @@ TForm1::TForm1(QWidget* parent)
     tmrSlide = new QTimer(this);
     tmrSlide->setObjectName("tmrSlide");
     tmrSlide->setInterval(1000);
+    nextBookAhead = std::make_unique<duofolio::NextBookAhead>();
+    mStatusNoteTimer = new QTimer(this);
+    mStatusNoteTimer->setSingleShot(true);
+    connect(mStatusNoteTimer, &QTimer::timeout, statusNote, &QWidget::hide);
     bindHandlers();
     installKeyMap();
 }
@@ -274,6 +279,7 @@ void TForm1::closeEvent(QCloseEvent* event)
         // pages ends, a pass under way stops, and its private folder goes with it. Where the
         // reader was is written now.
         book->close();
+        nextBookAhead->reset();
         if (bookStore)
             bookStore->flush();
         event->accept();

@@ -26,7 +26,9 @@ namespace duofolio {
 struct SourceHooks;
 class BookController;
 class BookStore;
+class NextBookAhead;
 class PageSource;
+struct PreparedBook;
 class ReadingLog;
 class FormBookView;
 class ImageListBox;
@@ -191,6 +193,16 @@ public:
     void fillRecentBooks(); // the recent books' menu is about to show
     void openRecentBook(const QString& path, bool folder);
     void clearRecentBooks(); // "履歴を消去", after an OK/Cancel question
+    // With "最後のページで次の本へ": a turn past the end of the book opens the book beside it in
+    // its folder (direction +1 the next, at its first spread; -1 the previous, at its last);
+    // at either end of the folder a status note says so and nothing wraps.
+    void turnToNeighbourBook(int direction);
+    // On the last spread of a book (with the option on), the next book is made ready.
+    void readNextBookAhead();
+    std::unique_ptr<duofolio::NextBookAhead> nextBookAhead;
+    // A short note over the bottom of the picture, gone after a few seconds.
+    QLabel* statusNote = nullptr;
+    void showStatusNote(const QString& text);
     // Something about the store the user must be told (a damaged file set aside, writes that
     // fail): shown once nothing waits for pages.
     void showStoreNotice(const QString& text);
@@ -326,6 +338,7 @@ private:
     struct OpenHow {
         QString atFile; // an image file the user named: with resume on, the book opens there
         bool atLastSpread = false; // the previous book, entered by a turn back from the first spread
+        std::shared_ptr<duofolio::PreparedBook> prepared; // the book, listed and read ahead
     };
     OpenHow mOpenHow;
     // Where the book just listed opens, and with which page mode, arrangement and fit.
@@ -333,6 +346,7 @@ private:
     void showLook(duofolio::PageMode mode, duofolio::Arrangement arrangement, bool fit);
     bool mResumedFit = false; // the book just opened was resumed with fit on
     QStringList mStoreNotices; // waiting to be shown
+    QTimer* mStatusNoteTimer = nullptr;
 
     bool mShown = false;
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window

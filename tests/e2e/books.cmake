@@ -6,4 +6,5 @@ duofolio_add_test(e2e_books
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/books/BooksSteps.h
             ${CMAKE_CURRENT_LIST_DIR}/books/BooksSteps.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/ResumeE2eTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/books/NextBookE2eTest.cpp
     LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)

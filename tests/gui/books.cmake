@@ -8,5 +8,6 @@ duofolio_add_test(gui_books GUI
             ${CMAKE_CURRENT_LIST_DIR}/books/BooksFixture.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/ResumeTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/StoreFaultsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/books/NextBookTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/RecentBooksTest.cpp
     LIBS duofolio_ui Qt6::Test)

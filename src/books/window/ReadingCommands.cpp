@@ -2,6 +2,7 @@
 // The main window's books read: the store opened beside the settings file, where a book opens
 // (resume), the recent books' menu and its clearing.
 #include "books/BookStore.h"
+#include "books/NextBookAhead.h"
 #include "books/ReadingLog.h"
 #include "catalogue/PageSource.h"
 #include "display/PageModel.h"
@@ -68,6 +69,11 @@ int TForm1::startOf(const PageSource& source, const OpenHow& how)
 {
     const std::optional<BookRecord> remembered = readingLog ? readingLog->begin(source) : std::nullopt;
     mResumedFit = false;
+    // Pages read ahead for this very list are kept as if read now.
+    if (how.prepared && how.prepared->names == pages->names()) {
+        for (const PreparedBook::Page& page : how.prepared->pages)
+            pages->keepRead(page.index, page.image, page.stamp);
+    }
     if (how.atLastSpread)
         return lastSpreadStart(pages->count(), st.pageStep);
     // Without resume the book opens at its first page, which is not where the reader left it:
@@ -103,6 +109,7 @@ void TForm1::switchResume()
 void TForm1::switchNextBook()
 {
     st.reading.nextBook = nextBookItem->isChecked();
+    readNextBookAhead(); // on the last spread already: the next book is made ready now
 }
 
 void TForm1::fillRecentBooks()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <map>
@@ -50,9 +51,10 @@ QList<int> pagesIn(const QImage& shot)
 
 QString writeSampleArchive(const QString& zip)
 {
-    const QString pages = zip + QStringLiteral(".pages");
-    const QString error = samples::writeSampleBook(pages);
-    return error.isEmpty() ? samples::writeSampleZip(pages, zip) : error;
+    // The pages in a scratch folder of their own: beside the archive they would be a book too.
+    QTemporaryDir pages;
+    const QString error = samples::writeSampleBook(pages.path());
+    return error.isEmpty() ? samples::writeSampleZip(pages.path(), zip) : error;
 }
 
 QList<int> pagesShown(const QString& window, const QList<int>& expected, const QString& shot)

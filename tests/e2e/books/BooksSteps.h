@@ -14,8 +14,7 @@
 
 namespace duofolio::e2e {
 
-// Writes the sample book's twelve pages as a ZIP archive at `zip` (its pages in a scratch
-// folder beside it); an error text, or empty.
+// Writes the sample book's twelve pages as a ZIP archive at `zip`; an error text, or empty.
 QString writeSampleArchive(const QString& zip);
 // The numbers of the sample pages that show in the window's picture, left to right; waits up
 // to a while for `expected` and returns what showed last. Saves the last screenshot as `shot`.
