@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "books/BookShelf.h"
 #include "catalogue/NaturalOrder.h"
+#include "display/FitScale.h"
 #include "display/PageLoader.h"
 #include "display/PageModes.h"
 
@@ -11,6 +12,41 @@
 #include <set>
 
 namespace duofolio {
+
+namespace {
+
+struct SpreadStyle {
+    PageMode pageMode;
+    Arrangement arrangement;
+    QSize fitArea;
+    bool composed; // false: a single page shown as it is
+};
+
+// The first spread as the display would compose it (and reduce it, shown fitted and small).
+std::optional<SpreadPicture> composeFirst(
+    const std::vector<PreparedBook::Page>& pages, const SpreadStyle& style)
+{
+    if (!style.composed)
+        return std::nullopt;
+    const QImage& right = pages.front().image;
+    const bool single = style.pageMode == kModeT;
+    const QImage left = single ? QImage() : pages.size() > 1 ? pages[1].image : right;
+    SpreadPicture made;
+    made.recipe = { right.cacheKey(), left.cacheKey(), style.pageMode, style.arrangement, true };
+    try {
+        made.picture = composeSpread(right, left, style.pageMode, style.arrangement);
+    } catch (const Error&) {
+        return std::nullopt; // too large: the display says so
+    }
+    if (!style.fitArea.isEmpty()) {
+        const float scale = bestFitScale(made.picture.size(), style.fitArea);
+        if (scale < kReducedBelowScale)
+            made.reduced = areaReduced(made.picture, shownSizeAt(made.picture.size(), scale));
+    }
+    return made;
+}
+
+} // namespace
 
 NextBookAhead::NextBookAhead(QObject* parent)
     : QObject(parent)
@@ -26,6 +62,8 @@ NextBookAhead::~NextBookAhead()
 
 void NextBookAhead::reset()
 {
+    mStop.request_stop();
+    mStop = std::stop_source();
     ++mSerial;
     mState = Idle;
     mFrom.clear();
@@ -91,53 +129,65 @@ void NextBookAhead::listed(quint64 serial)
 {
     if (serial != mSerial || mState != Listing)
         return;
-    PageSource& source = *mPrepared.source;
-    mPrepared.source->disconnect(this);
-    QStringList names = source.names();
-    if (mSetup.naturalOrder && source.followsNaturalOrder())
+    std::shared_ptr<PageSource> source = mPrepared.source;
+    source->disconnect(this);
+    try {
+        source->checkListed();
+    } catch (const Error&) {
+        mState = None; // the open meets the failure again and reports it
+        mPrepared = {};
+        emit ready();
+        return;
+    }
+    QStringList names = source->names();
+    if (mSetup.naturalOrder && source->followsNaturalOrder())
         NaturalOrder::sort(names);
     mPrepared.names = names;
-    // The first spread's pages that can be read now.
-    std::set<int> indexes;
+    source->startWork();
+    mState = Decoding;
+    // The pages of the first spread, as the list will show them.
+    std::vector<std::pair<int, PageRef>> refs;
     if (!names.isEmpty()) {
         const PagePair pair = pagePair(0, int(names.size()), mSetup.pageMode);
-        indexes.insert(pair.first);
-        if (mSetup.pageMode != kModeT)
-            indexes.insert(pair.second);
-    }
-    std::vector<std::pair<int, PageSource::Reading>> readings;
-    try {
-        source.checkListed();
-        for (const int index : indexes) {
+        for (const int index : { pair.first, pair.second }) {
+            if (!refs.empty() && (mSetup.pageMode == kModeT || refs.front().first == index))
+                break;
             const QString& name = names.at(index);
-            const PageRef ref { name, int(std::count(names.cbegin(), names.cbegin() + index, name)) };
-            if (source.isAvailable(ref))
-                readings.emplace_back(index, source.reading(ref));
+            refs.emplace_back(
+                index, PageRef { name, int(std::count(names.cbegin(), names.cbegin() + index, name)) });
         }
-    } catch (const Error&) {
-        readings.clear(); // the open meets the failure again and reports it
     }
-    mState = Decoding;
-    mRunner.start([this, serial, readings = std::move(readings)] {
+    SpreadStyle style { mSetup.pageMode, mSetup.arrangement, mSetup.fitArea,
+        !(mSetup.pageMode == kModeT && source->showsSinglePagesAsTheyAre()) };
+    mRunner.start([this, serial, source, refs, style, stop = mStop.get_token()]() mutable {
         std::vector<PreparedBook::Page> pages;
-        for (const auto& [index, reading] : readings) {
+        for (const auto& [index, ref] : refs) {
             try {
-                const PageFile file = reading();
+                if (!source->waitAvailable(ref, stop))
+                    break; // the work ended without it, or the preparation went
+                const PageFile file = source->reading(ref)();
                 pages.push_back({ index, loadPage(file.path(), file.name()), file.stamp() });
             } catch (...) {
-                // A page that fails is read again when shown, and reports its error then.
+                break; // a page that fails is read again when shown, and reports its error then
             }
         }
-        Runner::post(
-            this, [this, serial, pages = std::move(pages)]() mutable { decoded(serial, std::move(pages)); });
+        std::optional<SpreadPicture> spread;
+        if (pages.size() == refs.size() && !pages.empty())
+            spread = composeFirst(pages, style);
+        Runner::post(this, [this, serial, pages = std::move(pages), spread = std::move(spread)]() mutable {
+            decoded(serial, std::move(pages), std::move(spread));
+        });
+        Runner::post(this, [source = std::move(source)] {});
     });
 }
 
-void NextBookAhead::decoded(quint64 serial, std::vector<PreparedBook::Page> pages)
+void NextBookAhead::decoded(
+    quint64 serial, std::vector<PreparedBook::Page> pages, std::optional<SpreadPicture> spread)
 {
     if (serial != mSerial)
         return;
     mPrepared.pages = std::move(pages);
+    mPrepared.spread = std::move(spread);
     mState = Ready;
     emit ready();
 }

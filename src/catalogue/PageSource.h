@@ -5,11 +5,11 @@
 #include "catalogue/PageFile.h"
 #include "display/FileStamp.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QHash>
-#include <QList>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <utility>
 
 namespace duofolio {
 
@@ -127,6 +128,12 @@ public:
 
     // ---- work in the background ----
     virtual void start() { }
+    // Starts the work once: a book made ready ahead may have started it already.
+    void startWork()
+    {
+        if (!std::exchange(mStarted, true))
+            start();
+    }
     // From any thread: the work stops; nothing is reported after.
     virtual void cancel() { }
     // The work is waited for: from now on it yields to the UI thread.
@@ -164,6 +171,7 @@ private:
     QHash<QString, QList<int>> mSlots; // each name's places, in order
     FileStamp mStamp;
     bool mListed = false;
+    bool mStarted = false;
     std::exception_ptr mListingFailure;
     std::atomic<int> mOpens { 0 };
     mutable std::mutex mWaitMutex;

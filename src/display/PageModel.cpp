@@ -336,6 +336,14 @@ void PageModel::keepRead(int index, const QImage& image, FileStamp stamp)
         mCache.insert(mCache.generation(), index, { image, stamp }, true);
 }
 
+void PageModel::keepComposed(int start, const SpreadPicture& spread)
+{
+    if (start < 0 || start >= count() || spread.picture.isNull())
+        return;
+    if (mCache.makeRoomForSpread(PageCache::costOf(spread), start))
+        mCache.insertSpread(mCache.generation(), start, spread);
+}
+
 void PageModel::readAround(int selected, PageMode pageMode)
 {
     readAround(selected, pageMode, nullptr);

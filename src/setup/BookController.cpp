@@ -118,7 +118,7 @@ void BookController::openSource(
     // those before them.
     mAllAvailableAtList = book->available() >= book->count();
     mAvailableSeen = book->available();
-    book->start();
+    book->startWork();
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
     if (book->count() > 0 && !waitModally(*book, [&] {
@@ -143,6 +143,9 @@ void BookController::openSource(
     // Ended soundly already: nothing more to follow.
     if (mBook.get() == book && book->hasEnded() && book->error().isEmpty() && book->sound() >= book->count())
         finishWork(false);
+    // Ended otherwise before it was opened (made ready ahead): its end is handled as it comes.
+    else if (mBook.get() == book && book->hasEnded())
+        QTimer::singleShot(0, this, &BookController::workEnded);
 }
 
 bool BookController::spreadIsSound(PageSource& source, int first) const

@@ -5,6 +5,7 @@
 #include "books/BookShelf.h"
 #include "books/NextBookAhead.h"
 #include "display/PageModel.h"
+#include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
 #include "setup/BookController.h"
 #include "ui/TForm1.h"
@@ -50,6 +51,9 @@ void TForm1::readNextBookAhead()
     setup.hooks = book->hooks();
     setup.naturalOrder = st.archiveNaturalOrder;
     setup.pageMode = PageMode(st.pageMode);
+    setup.arrangement = Arrangement(st.habaTaka);
+    if (st.fitOn)
+        setup.fitArea = ImageViewer1->maximumViewportSize();
     nextBookAhead->prepare(pages->source().path, setup);
 }
 

@@ -73,6 +73,8 @@ int TForm1::startOf(const PageSource& source, const OpenHow& how)
     if (how.prepared && how.prepared->names == pages->names()) {
         for (const PreparedBook::Page& page : how.prepared->pages)
             pages->keepRead(page.index, page.image, page.stamp);
+        if (how.prepared->spread)
+            pages->keepComposed(0, *how.prepared->spread);
     }
     if (how.atLastSpread)
         return lastSpreadStart(pages->count(), st.pageStep);
