@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The store of books read when its file fails: a full disk, a folder that cannot be written,
 // a damaged file, a file of a later version.
+#include "setup/WorkPlaces.h"
 #include "unit/books/BookStoreFixture.h"
 
 #include <QDir>
@@ -164,4 +165,44 @@ TEST(BookStoreFaults, AFileThatCannotBeUsedIsLeftAloneAndTheBooksKeptForTheRun)
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readBytes(folder + "/books.sqlite"), bytes);
+}
+
+TEST(BookStoreFaults, TwoUsersOfOneInstalledViewerKeepAStoreEachAndNeitherSeesTheOthers)
+{
+    // One program under /usr that no user may write beside, two users with homes of their own.
+    ScratchDir dir;
+    const QString program = QStringLiteral("/usr/lib/duofolio/duofolio");
+    const auto placesOf = [&](const QString& user) {
+        WorkPlaces::Environment env;
+        env.home = dir.file(user);
+        QDir().mkpath(env.home);
+        const WorkPlaces places = WorkPlaces::decide(program, env, [](const QString&) { return false; });
+        places.makeFolders();
+        return places;
+    };
+    const WorkPlaces alice = placesOf("alice"), bob = placesOf("bob");
+    const QString aliceFile = alice.bookStorePath(program), bobFile = bob.bookStorePath(program);
+    ASSERT_EQ(aliceFile, dir.file("alice/.config/duofolio/books.sqlite"));
+    ASSERT_EQ(bobFile, dir.file("bob/.config/duofolio/books.sqlite"));
+    EXPECT_EQ(int(QFileInfo(QFileInfo(aliceFile).path()).permissions() & 0x0077), 0)
+        << "the folder is the user's alone";
+
+    // Both viewers run at once, each writing its own reading.
+    const BookRecord aliceBook = someBook("/shared/vol1.zip", 3), bobBook = someBook("/shared/vol1.zip", 9);
+    {
+        OpenStore aliceStore(aliceFile, { std::chrono::milliseconds(0) });
+        OpenStore bobStore(bobFile, { std::chrono::milliseconds(0) });
+        aliceStore->remember(aliceBook);
+        bobStore->remember(bobBook);
+        bobStore->remember(folderBook("/home/bob/scans", 2, 2000));
+        aliceStore->flush();
+        bobStore->flush();
+        EXPECT_TRUE(aliceStore.notices.isEmpty());
+        EXPECT_TRUE(bobStore.notices.isEmpty());
+    }
+    OpenStore aliceAgain(aliceFile), bobAgain(bobFile);
+    EXPECT_EQ(aliceAgain->find(aliceBook.key)->page, 3);
+    EXPECT_EQ(bobAgain->find(bobBook.key)->page, 9);
+    EXPECT_EQ(aliceAgain->recent().size(), 1) << "nothing of the other user's";
+    EXPECT_EQ(bobAgain->recent().size(), 2);
 }
