@@ -58,6 +58,7 @@ TForm1::TForm1(QWidget* parent)
     connect(mStatusNoteTimer, &QTimer::timeout, statusNote, &QWidget::hide);
     bindHandlers();
     installKeyMap();
+    buildFullScreen();
 }
 
 TForm1::~TForm1()

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -240,6 +242,18 @@ public:
     void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
 
+    // ---- full screen ----
+    // F11 and a double click on the picture switch full screen; Escape leaves it. In full
+    // screen the picture fills the screen: the tool bar, the list, the thumbnail strip and the
+    // status bars are hidden, and come back as they were on leaving; the pointer hides over the
+    // picture after two seconds without moving. Keys, wheel and menus work as in the window.
+    void switchFullScreen();
+    void leaveFullScreen();
+    bool inFullScreen() const { return mBeforeFullScreen.has_value(); }
+    // The window's place and size to remember: the window's own, or in full screen the one it
+    // had before.
+    QRect placementToSave() const;
+
     // ---- input: navigation, command map, slideshow ----
     void pageMekuru(int pg, int sw); // pageMekuru: turn pg pages in direction sw, wrapping
     void wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt); // wheelMekuru: wheel turn or zoom
@@ -345,6 +359,17 @@ private:
     int startOf(const duofolio::PageSource& source, const OpenHow& how);
     void showLook(duofolio::PageMode mode, duofolio::Arrangement arrangement, bool fit);
     bool mResumedFit = false; // the book just opened was resumed with fit on
+    // What full screen hid, and the window's place and state before it.
+    struct Layout {
+        QRect frame; // the frame's place and the client area's size, as placementToSave gives
+        bool maximized = false;
+        QList<int> splitter; // the list's and the picture's widths
+        bool list = false, thumbs = false;
+    };
+    std::optional<Layout> mBeforeFullScreen;
+    QTimer* mPointerTimer = nullptr; // hides the pointer over the picture when it rests
+    QShortcut* mLeaveFullScreen = nullptr; // Escape, while in full screen
+    void buildFullScreen();
     QStringList mStoreNotices; // waiting to be shown
     QTimer* mStatusNoteTimer = nullptr;
 

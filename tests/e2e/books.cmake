@@ -7,4 +7,5 @@ duofolio_add_test(e2e_books
             ${CMAKE_CURRENT_LIST_DIR}/books/BooksSteps.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/ResumeE2eTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/NextBookE2eTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/books/FullScreenE2eTest.cpp
     LIBS duofolio_e2esupport duofolio_samples LABELS e2e GUI)

@@ -10,4 +10,5 @@ duofolio_add_test(gui_books GUI
             ${CMAKE_CURRENT_LIST_DIR}/books/StoreFaultsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/NextBookTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/books/RecentBooksTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/books/FullScreenTest.cpp
     LIBS duofolio_ui Qt6::Test)

@@ -169,10 +169,12 @@ void TForm1::iniKaku()
     duofolio::IniFile ini(iniPath(*this));
     ini.beginEdit();
     // The frame's place (pos()), where the start puts the frame again; the client area's size.
-    ini.writeInteger(kForm, "top", y());
-    ini.writeInteger(kForm, "left", x());
-    ini.writeInteger(kForm, "height", height());
-    ini.writeInteger(kForm, "width", width());
+    // In full screen, the place the window had before.
+    const QRect placed = placementToSave();
+    ini.writeInteger(kForm, "top", placed.y());
+    ini.writeInteger(kForm, "left", placed.x());
+    ini.writeInteger(kForm, "height", placed.height());
+    ini.writeInteger(kForm, "width", placed.width());
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
