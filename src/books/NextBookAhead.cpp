@@ -145,34 +145,40 @@ void NextBookAhead::listed(quint64 serial)
     mPrepared.names = names;
     source->startWork();
     mState = Decoding;
-    // The pages of the first spread, as the list will show them.
-    std::vector<std::pair<int, PageRef>> refs;
+    // The pages of the first spread, as the list will show them; each read's job is made here,
+    // on the source's thread, and run on the worker once its page can be read.
+    struct Want {
+        int index;
+        PageRef ref;
+        PageSource::Reading reading;
+    };
+    std::vector<Want> wants;
     if (!names.isEmpty()) {
         const PagePair pair = pagePair(0, int(names.size()), mSetup.pageMode);
         for (const int index : { pair.first, pair.second }) {
-            if (!refs.empty() && (mSetup.pageMode == kModeT || refs.front().first == index))
+            if (!wants.empty() && (mSetup.pageMode == kModeT || wants.front().index == index))
                 break;
             const QString& name = names.at(index);
-            refs.emplace_back(
-                index, PageRef { name, int(std::count(names.cbegin(), names.cbegin() + index, name)) });
+            const PageRef ref { name, int(std::count(names.cbegin(), names.cbegin() + index, name)) };
+            wants.push_back({ index, ref, source->reading(ref) });
         }
     }
     SpreadStyle style { mSetup.pageMode, mSetup.arrangement, mSetup.fitArea,
         !(mSetup.pageMode == kModeT && source->showsSinglePagesAsTheyAre()) };
-    mRunner.start([this, serial, source, refs, style, stop = mStop.get_token()]() mutable {
+    mRunner.start([this, serial, source, wants, style, stop = mStop.get_token()]() mutable {
         std::vector<PreparedBook::Page> pages;
-        for (const auto& [index, ref] : refs) {
+        for (const Want& want : wants) {
             try {
-                if (!source->waitAvailable(ref, stop))
+                if (!source->waitAvailable(want.ref, stop))
                     break; // the work ended without it, or the preparation went
-                const PageFile file = source->reading(ref)();
-                pages.push_back({ index, loadPage(file.path(), file.name()), file.stamp() });
+                const PageFile file = want.reading();
+                pages.push_back({ want.index, loadPage(file.path(), file.name()), file.stamp() });
             } catch (...) {
                 break; // a page that fails is read again when shown, and reports its error then
             }
         }
         std::optional<SpreadPicture> spread;
-        if (pages.size() == refs.size() && !pages.empty())
+        if (pages.size() == wants.size() && !pages.empty())
             spread = composeFirst(pages, style);
         Runner::post(this, [this, serial, pages = std::move(pages), spread = std::move(spread)]() mutable {
             decoded(serial, std::move(pages), std::move(spread));

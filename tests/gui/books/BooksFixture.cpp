@@ -43,8 +43,7 @@ QMenu* BooksFixture::openPictureMenu()
     const QPoint at = picture->mapTo(form.get(), picture->rect().center());
     QTest::mousePress(form->windowHandle(), Qt::RightButton, {}, at);
     QTest::mouseRelease(form->windowHandle(), Qt::RightButton, {}, at);
-    QTest::qWaitFor([&] { return form->PopupMenu2->isVisible(); });
-    return form->PopupMenu2->isVisible() ? form->PopupMenu2 : nullptr;
+    return QTest::qWaitFor([&] { return form->PopupMenu2->isVisible(); }) ? form->PopupMenu2 : nullptr;
 }
 
 void BooksFixture::choose(QMenu* menu, QAction* item)
@@ -76,7 +75,8 @@ QStringList BooksFixture::recentBooks()
         return { "<no menu>" };
     QMenu* recent = form->recentBooksMenu;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(recent->menuAction()).center());
-    QTest::qWaitFor([&] { return recent->isVisible(); });
+    if (!QTest::qWaitFor([&] { return recent->isVisible(); }))
+        return { "<no sub-menu>" };
     QStringList texts;
     for (QAction* item : recent->actions()) {
         if (item->isSeparator())
