@@ -1,9 +1,10 @@
 # The Debian package: `cpack -G DEB` in a Release build folder makes duofolio_<version>_<arch>.deb
 # from the install rules, under /usr. The shared libraries it needs are found in the binary by
 # dpkg-shlibdeps (package dpkg-dev, which needs `file`); named here is only what the program
-# loads at run time, which no tool can see: Qt's TIFF reader, a Japanese font, and
-# xdg-open for handing pictures to other programs; unar and 7zip read the RAR and 7z archives
-# libarchive cannot, and bubblewrap keeps the unpacking helper in a sandbox.
+# loads at run time, which no tool can see: Qt's TIFF reader, Qt SQL's SQLite driver (the store
+# of books read), a Japanese font, and xdg-open for handing pictures to other programs; unar and
+# 7zip read the RAR and 7z archives libarchive cannot, and bubblewrap keeps the unpacking helper
+# in a sandbox.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME duofolio)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -30,6 +31,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic, xdg-utils, unar, 7zip, bubblewrap")
 include(CPack)

@@ -10,6 +10,8 @@ DUOFOLIO_BUILD_PACKAGES=(
     libavif-dev libjxl-dev libheif-dev libwebp-dev
     # the archive readers for what libarchive cannot read, and the unpacking helper's sandbox
     unar 7zip bubblewrap
+    # Qt SQL's SQLite driver, a plugin: the store of books read
+    libqt6sql6-sqlite
 )
 # What making the Debian package takes besides.
 DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)

@@ -5,11 +5,11 @@
 #include "catalogue/PageFile.h"
 #include "display/FileStamp.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QHash>
-#include <QList>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <utility>
 
 namespace duofolio {
 
@@ -92,6 +93,9 @@ public:
     BookIdentity identity() const { return { path, mStamp }; }
     // Archive opens so far (a ZIP archive opened again after it changed on disk counts twice).
     int opens() const { return mOpens.load(); }
+    // What stays the same when an archive is moved or renamed: a fingerprint of its directory
+    // (BookFingerprint), once listed. Empty for a folder, which nothing tells apart but its path.
+    virtual QString fingerprint() const { return {}; }
 
     // ---- pages (UI thread) ----
     virtual Reading reading(const PageRef& page) const = 0;
@@ -124,6 +128,12 @@ public:
 
     // ---- work in the background ----
     virtual void start() { }
+    // Starts the work once: a book made ready ahead may have started it already.
+    void startWork()
+    {
+        if (!std::exchange(mStarted, true))
+            start();
+    }
     // From any thread: the work stops; nothing is reported after.
     virtual void cancel() { }
     // The work is waited for: from now on it yields to the UI thread.
@@ -161,6 +171,7 @@ private:
     QHash<QString, QList<int>> mSlots; // each name's places, in order
     FileStamp mStamp;
     bool mListed = false;
+    bool mStarted = false;
     std::exception_ptr mListingFailure;
     std::atomic<int> mOpens { 0 };
     mutable std::mutex mWaitMutex;

@@ -2,7 +2,9 @@
 #include "catalogue/UnpackedSource.h"
 
 #include "base/Error.h"
+#include "books/BookFingerprint.h"
 #include "catalogue/ArchiveUnpacker.h"
+
 #include <exception>
 
 namespace duofolio {
@@ -56,13 +58,21 @@ void UnpackedSource::list()
             if (failure)
                 return failListing(failure);
             QStringList names, files;
+            QList<BookFingerprint::Entry> entries;
             for (const UnpackedPage& page : pages) {
                 names << page.name;
                 files << page.file;
+                entries.append({ page.name, quint64(page.size) });
             }
+            mFingerprint = BookFingerprint::of(entries);
             setKept(names, files, stamp);
         });
     });
+}
+
+QString UnpackedSource::fingerprint() const
+{
+    return mFingerprint;
 }
 
 void UnpackedSource::start()

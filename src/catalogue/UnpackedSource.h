@@ -30,6 +30,7 @@ public:
 
     void list() override; // on a worker; listed() follows
     QString captionAfterCut() const override;
+    QString fingerprint() const override; // the pictures' names and stated sizes
 
     void start() override;
     void cancel() override;
@@ -50,6 +51,7 @@ private:
     bool mEnded = false; // the pass has returned or thrown, and mError says which
     QString mError;
     std::atomic<bool> mReportPending { false };
+    QString mFingerprint; // set when listed
     Runner mRunner; // last: its jobs use the members above, so it goes first
 };
 

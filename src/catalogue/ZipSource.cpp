@@ -2,6 +2,7 @@
 #include "catalogue/ZipSource.h"
 
 #include "base/Error.h"
+#include "books/BookFingerprint.h"
 #include "catalogue/MemoryCopy.h"
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipCheck.h"
@@ -64,6 +65,19 @@ bool ZipSource::refresh()
     setStamp(now);
     openReader();
     return true;
+}
+
+QString ZipSource::fingerprint() const
+{
+    const std::shared_ptr<const ZipReader> zip = reader();
+    if (!zip)
+        return {};
+    QList<BookFingerprint::Entry> entries;
+    for (size_t i = 0; i < mListing.entries.size(); ++i) {
+        const ZipEntry& entry = zip->entry(mListing.entries[i]);
+        entries.append({ entry.name, entry.crc });
+    }
+    return BookFingerprint::of(entries);
 }
 
 bool ZipSource::isReadable() const

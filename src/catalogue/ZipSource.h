@@ -30,6 +30,7 @@ public:
     QString fileForOtherProgram(const PageRef& page, const QString& folder) const override;
     bool refresh() override;
     bool isReadable() const override;
+    QString fingerprint() const override; // the pictures' names and CRC-32s
     QString captionWhenListed() const override;
     QString captionAfterCut() const override;
 

@@ -325,6 +325,25 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     return image;
 }
 
+void PageModel::keepRead(int index, const QImage& image, FileStamp stamp)
+{
+    if (index < 0 || index >= count() || image.isNull())
+        return;
+    const qint64 cost = PageCache::costOf(image);
+    qint64 largest = mLargestPage.load();
+    while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    if (mCache.makeRoom(cost, index, true))
+        mCache.insert(mCache.generation(), index, { image, stamp }, true);
+}
+
+void PageModel::keepComposed(int start, const SpreadPicture& spread)
+{
+    if (start < 0 || start >= count() || spread.picture.isNull())
+        return;
+    if (mCache.makeRoomForSpread(PageCache::costOf(spread), start))
+        mCache.insertSpread(mCache.generation(), start, spread);
+}
+
 void PageModel::readAround(int selected, PageMode pageMode)
 {
     readAround(selected, pageMode, nullptr);

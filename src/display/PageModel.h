@@ -147,6 +147,12 @@ public:
     // Both pages of a pair (the second only when `both`), the second read on a worker at the
     // same time; when both fail, the first one's error is thrown. Marks them as on screen.
     PagePictures pagesOf(PagePair pair, bool both);
+    // A page of this list read and decoded elsewhere (ahead of the book's open), kept as if read
+    // here. `stamp`: its own file's, as the source gives it (none for an archive entry).
+    void keepRead(int index, const QImage& image, FileStamp stamp);
+    // A spread of this list composed elsewhere (ahead of the book's open), from pages kept by
+    // keepRead, kept as if composed ahead here for the spread beginning at `start`.
+    void keepComposed(int start, const SpreadPicture& spread);
     // After a display of the spread at `selected`: reads ahead the next spread in the reading
     // direction and the previous one; reads ahead for other pages are dropped.
     void readAround(int selected, PageMode pageMode);

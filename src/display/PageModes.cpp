@@ -16,23 +16,40 @@ Qt::Corner readingStartCorner(PageMode pageMode)
     return pageMode == kModeR ? Qt::TopRightCorner : Qt::TopLeftCorner;
 }
 
-PageModeStep nextPageMode(PageMode pageMode)
+PageModeStep pageModeStep(PageMode pageMode)
 {
     switch (pageMode) {
-    case kModeR:
-        return { kModeL, 2, QStringLiteral("L") };
     case kModeL:
+        return { kModeL, 2, QStringLiteral("L") };
+    case kModeT:
         return { kModeT, 1, QStringLiteral("T") };
     default:
         return { kModeR, 2, QStringLiteral("R") };
     }
 }
 
-ArrangementStep nextArrangement(Arrangement habaTaka)
+PageModeStep nextPageMode(PageMode pageMode)
 {
-    if (habaTaka == kArrangeW)
+    switch (pageMode) {
+    case kModeR:
+        return pageModeStep(kModeL);
+    case kModeL:
+        return pageModeStep(kModeT);
+    default:
+        return pageModeStep(kModeR);
+    }
+}
+
+ArrangementStep arrangementStep(Arrangement habaTaka)
+{
+    if (habaTaka == kArrangeH)
         return { kArrangeH, QStringLiteral("H") };
     return { kArrangeW, QStringLiteral("W") };
+}
+
+ArrangementStep nextArrangement(Arrangement habaTaka)
+{
+    return arrangementStep(habaTaka == kArrangeW ? kArrangeH : kArrangeW);
 }
 
 } // namespace duofolio

@@ -26,6 +26,8 @@ struct PageModeStep {
     QString buttonText;
 };
 PageModeStep nextPageMode(PageMode pageMode);
+// What goes with a page mode itself: its step and its button's letter.
+PageModeStep pageModeStep(PageMode pageMode);
 
 // The arrangement switch W <-> H and the letter its button shows.
 struct ArrangementStep {
@@ -33,5 +35,7 @@ struct ArrangementStep {
     QString buttonText;
 };
 ArrangementStep nextArrangement(Arrangement habaTaka);
+// The arrangement with its button's letter.
+ArrangementStep arrangementStep(Arrangement habaTaka);
 
 } // namespace duofolio

@@ -61,10 +61,22 @@ BookController::~BookController()
     close();
 }
 
-void BookController::open(const PageSource::Place& place, bool naturalOrder)
+void BookController::open(const PageSource::Place& place, bool naturalOrder, const StartChooser& chooseStart)
 {
     close();
-    std::shared_ptr<PageSource> source = PageSource::open(place, mHooks);
+    openSource(PageSource::open(place, mHooks), true, naturalOrder, chooseStart);
+}
+
+void BookController::openListed(
+    std::shared_ptr<PageSource> listed, bool naturalOrder, const StartChooser& chooseStart)
+{
+    close();
+    openSource(std::move(listed), false, naturalOrder, chooseStart);
+}
+
+void BookController::openSource(
+    std::shared_ptr<PageSource> source, bool toList, bool naturalOrder, const StartChooser& chooseStart)
+{
     mCaptionBefore = mView.caption();
     if (!source->captionBeforeListing().isEmpty())
         mView.setCaption(source->captionBeforeListing());
@@ -81,7 +93,8 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     } openingEnds { *this };
 
     // The names: at once, or from a pass over the archive's headers on a worker.
-    source->list();
+    if (toList)
+        source->list();
     if (!waitModally(*source, [&] { return source->isListed(); }))
         return; // a close or another open came first
     source->checkListed();
@@ -99,15 +112,17 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     if (!book->captionWhenListed().isEmpty())
         mView.setCaption(book->captionWhenListed());
 
+    int start = chooseStart ? std::clamp(chooseStart(*book), 0, std::max(0, mPages.count() - 1)) : 0;
+
     // The work goes on behind the list; the first spread waits only for its own pages and
     // those before them.
     mAllAvailableAtList = book->available() >= book->count();
     mAvailableSeen = book->available();
-    book->start();
+    book->startWork();
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
     if (book->count() > 0 && !waitModally(*book, [&] {
-            return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded();
+            return mBook.get() != book || spreadIsSound(*book, start) || book->hasEnded();
         }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
@@ -115,24 +130,29 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     // is where it stands now, not where it stood at the start.
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
-    if (!firstSpreadIsSound(*book)) {
+    if (!spreadIsSound(*book, start) && start > 0 && spreadIsSound(*book, 0))
+        start = 0; // the book stopped short before the page chosen: it opens at its first
+    if (!spreadIsSound(*book, start)) {
         // Stopped short before the first spread: the list stops there, as a failed open leaves
         // it, and the open fails with the work's error.
         finishWork(true);
         return;
     }
-    mPages.setShown(0);
-    mPages.select(0);
+    mPages.setShown(start);
+    mPages.select(start);
     // Ended soundly already: nothing more to follow.
     if (mBook.get() == book && book->hasEnded() && book->error().isEmpty() && book->sound() >= book->count())
         finishWork(false);
+    // Ended otherwise before it was opened (made ready ahead): its end is handled as it comes.
+    else if (mBook.get() == book && book->hasEnded())
+        QTimer::singleShot(0, this, &BookController::workEnded);
 }
 
-bool BookController::firstSpreadIsSound(PageSource& source) const
+bool BookController::spreadIsSound(PageSource& source, int first) const
 {
     if (mPages.count() == 0)
         return true;
-    const PagePair pair = mPages.pairAt(0, mPages.pageMode());
+    const PagePair pair = mPages.pairAt(first, mPages.pageMode());
     const int needed = std::max(source.slotOf(mPages.refOf(pair.first)),
         mPages.pageMode() == kModeT ? 0 : source.slotOf(mPages.refOf(pair.second)));
     return needed < source.sound();

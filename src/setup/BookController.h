@@ -38,9 +38,18 @@ public:
     ~BookController() override;
 
     void setHooks(const SourceHooks& hooks) { mHooks = hooks; }
+    const SourceHooks& hooks() const { return mHooks; }
 
-    // Opens the book at the place; throws the book's Error (the list then holds what stands).
-    void open(const PageSource::Place& place, bool naturalOrder);
+    // Where a book opens, asked once its list is set and before its first spread is waited
+    // for: the list index to select (it may set the page mode the spread is formed in too).
+    using StartChooser = std::function<int(const PageSource& book)>;
+
+    // Opens the book at the place, at its first page or where `start` says; throws the book's
+    // Error (the list then holds what stands). When the work stops short before the spread
+    // chosen, the book opens at its first page, if that stands.
+    void open(const PageSource::Place& place, bool naturalOrder, const StartChooser& start = {});
+    // The same with a book made and listed already (read ahead): its work starts now.
+    void openListed(std::shared_ptr<PageSource> listed, bool naturalOrder, const StartChooser& start = {});
     // The book goes: waits end, its work stops and reports nothing, the list empties.
     void close();
     // Waits, modally, until the pages at these list indexes can be read; false when the wait
@@ -58,9 +67,11 @@ public:
 
 private:
     struct Wait;
+    void openSource(
+        std::shared_ptr<PageSource> source, bool toList, bool naturalOrder, const StartChooser& chooseStart);
     bool waitModally(PageSource& source, const std::function<bool()>& done);
     void endWaits();
-    bool firstSpreadIsSound(PageSource& source) const;
+    bool spreadIsSound(PageSource& source, int first) const;
     void workProgressed();
     void workEnded();
     // The work's end: the list stands, or is cut where the book stopped short. Throws the

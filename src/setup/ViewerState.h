@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Types.h"
+#include "books/ReadingOptions.h"
 #include "display/PageModel.h"
 #include "setup/WorkPlaces.h"
 
@@ -99,6 +100,7 @@ struct ViewerState {
     ModelList fileArray; // full paths of the folder listed, in walk order
     ModelList archiveItems; // image entries of the archive listed, in archive order
     bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
+    ReadingOptions reading; // resume, the next book at the end ([reading] in the settings file)
     // The largest page of a RAR, 7z or tar archive that is unpacked; larger ones are refused.
     qint64 archiveMaxEntryBytes = qint64(1) << 30;
     ModelField<int> gazoBan; // the first page of the shown spread

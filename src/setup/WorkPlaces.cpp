@@ -94,6 +94,11 @@ QString WorkPlaces::settingsPath(const QString& programPath) const
     return mSettingsFolder + '/' + kFolderName + QStringLiteral(".ini");
 }
 
+QString WorkPlaces::bookStorePath(const QString& programPath) const
+{
+    return QFileInfo(settingsPath(programPath)).dir().filePath(QStringLiteral("books.sqlite"));
+}
+
 QString WorkPlaces::tempFolder(const QString& programFolder) const
 {
     return (besideProgram() ? programFolder : mCacheFolder) + '/' + kTempName;

@@ -13,7 +13,7 @@ namespace duofolio {
 // in the program's folder. A default-made WorkPlaces says just that. An installed program
 // (its folder cannot be written, or lies under /usr, where not even root's viewer may write)
 // keeps them in the user's own folders instead, each a "duofolio" folder private to the user:
-//   settings   $XDG_CONFIG_HOME/duofolio/duofolio.ini   (~/.config)
+//   settings   $XDG_CONFIG_HOME/duofolio/duofolio.ini   (~/.config), books.sqlite beside it
 //   temp       $XDG_CACHE_HOME/duofolio/temp            (~/.cache)
 //   GAZO       $XDG_DATA_HOME/duofolio/GAZO             (~/.local/share)
 // Start-up decides once which of the two applies.
@@ -41,6 +41,8 @@ public:
     bool besideProgram() const { return mSettingsFolder.isEmpty(); }
     // The settings file, for the program at programPath.
     QString settingsPath(const QString& programPath) const;
+    // The store of books read: "books.sqlite" in the settings file's folder.
+    QString bookStorePath(const QString& programPath) const;
     // The work folders, for the program whose folder is programFolder.
     QString tempFolder(const QString& programFolder) const;
     QString gazoFolder(const QString& programFolder) const;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TForm1.h"
 
+#include "books/BookStore.h"
+#include "books/NextBookAhead.h"
+#include "books/ReadingLog.h"
 #include "catalogue/SourceHooks.h"
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
@@ -49,8 +52,13 @@ TForm1::TForm1(QWidget* parent)
     tmrSlide = new QTimer(this);
     tmrSlide->setObjectName("tmrSlide");
     tmrSlide->setInterval(1000);
+    nextBookAhead = std::make_unique<duofolio::NextBookAhead>();
+    mStatusNoteTimer = new QTimer(this);
+    mStatusNoteTimer->setSingleShot(true);
+    connect(mStatusNoteTimer, &QTimer::timeout, statusNote, &QWidget::hide);
     bindHandlers();
     installKeyMap();
+    buildFullScreen();
 }
 
 TForm1::~TForm1()
@@ -246,6 +254,9 @@ void TForm1::bindPopupMenus()
     connect(pmListView, &QAction::triggered, acListView, &QAction::trigger);
     connect(pmThumb, &QAction::triggered, acThumExe, &QAction::trigger);
     connect(pmnAbout, &QAction::triggered, acAbout, &QAction::trigger);
+    connect(resumeItem, &QAction::triggered, this, on(this, &TForm1::switchResume));
+    connect(nextBookItem, &QAction::triggered, this, on(this, &TForm1::switchNextBook));
+    connect(recentBooksMenu, &QMenu::aboutToShow, this, on(this, &TForm1::fillRecentBooks));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -266,8 +277,12 @@ void TForm1::closeEvent(QCloseEvent* event)
     guardCall([&] { FormCloseQuery(canClose); });
     if (canClose) {
         // A closed window reports nothing of its book, nor keeps copies of one: a wait for its
-        // pages ends, a pass under way stops, and its private folder goes with it.
+        // pages ends, a pass under way stops, and its private folder goes with it. Where the
+        // reader was is written now.
         book->close();
+        nextBookAhead->reset();
+        if (bookStore)
+            bookStore->flush();
         event->accept();
     } else {
         event->ignore();

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -25,6 +27,11 @@ class QToolButton;
 namespace duofolio {
 struct SourceHooks;
 class BookController;
+class BookStore;
+class NextBookAhead;
+class PageSource;
+struct PreparedBook;
+class ReadingLog;
 class FormBookView;
 class ImageListBox;
 class PageModel;
@@ -170,6 +177,37 @@ public:
     void btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void acOpenFileExecute(); // acOpenFileExecute: open a file
     void acOpenFoldaExecute(); // acOpenFoldaExecute: open a folder
+    // Opens a path as a drop does: a folder as a folder, anything else by newFZacFileOpen.
+    void openPath(const QString& path, bool folder);
+
+    // ---- books read: the store, resume, recent books, the next book at the end ----
+    // The store of books read (books.sqlite beside the settings file), made at start-up, and
+    // what keeps it up to date with the book shown.
+    std::unique_ptr<duofolio::BookStore> bookStore;
+    std::unique_ptr<duofolio::ReadingLog> readingLog;
+    QAction* resumeItem = nullptr; // "続きから読む", checked: a book opens where it was left
+    QAction* nextBookItem = nullptr; // "最後のページで次の本へ", checked: the folder's next book
+    QMenu* recentBooksMenu = nullptr; // "最近開いた本": the books read last, newest first
+    // Opens the store in `file` (beside the settings file); its notices go to the user.
+    void openBookStore(const QString& file);
+    void switchResume(); // the resume item was chosen
+    void switchNextBook(); // the next-book item was chosen
+    void fillRecentBooks(); // the recent books' menu is about to show
+    void openRecentBook(const QString& path, bool folder);
+    void clearRecentBooks(); // "履歴を消去", after an OK/Cancel question
+    // With "最後のページで次の本へ": a turn past the end of the book opens the book beside it in
+    // its folder (direction +1 the next, at its first spread; -1 the previous, at its last);
+    // at either end of the folder a status note says so and nothing wraps.
+    void turnToNeighbourBook(int direction);
+    // On the last spread of a book (with the option on), the next book is made ready.
+    void readNextBookAhead();
+    std::unique_ptr<duofolio::NextBookAhead> nextBookAhead;
+    // A short note over the bottom of the picture, gone after a few seconds.
+    QLabel* statusNote = nullptr;
+    void showStatusNote(const QString& text);
+    // Something about the store the user must be told (a damaged file set aside, writes that
+    // fail): shown once nothing waits for pages.
+    void showStoreNotice(const QString& text);
 
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
@@ -203,6 +241,18 @@ public:
     void ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
+
+    // ---- full screen ----
+    // F11 and a double click on the picture switch full screen; Escape leaves it. In full
+    // screen the picture fills the screen: the tool bar, the list, the thumbnail strip and the
+    // status bars are hidden, and come back as they were on leaving; the pointer hides over the
+    // picture after two seconds without moving. Keys, wheel and menus work as in the window.
+    void switchFullScreen();
+    void leaveFullScreen();
+    bool inFullScreen() const { return mBeforeFullScreen.has_value(); }
+    // The window's place and size to remember: the window's own, or in full screen the one it
+    // had before.
+    QRect placementToSave() const;
 
     // ---- input: navigation, command map, slideshow ----
     void pageMekuru(int pg, int sw); // pageMekuru: turn pg pages in direction sw, wrapping
@@ -295,8 +345,33 @@ private:
     void showSpread(int ban);
     // Hands the page at `ban` to the program the desktop associates with it.
     void handOff(int ban);
-    // The book at FZFilMei (a folder when `folder`), listed and its first spread shown.
+    // The book at FZFilMei (a folder when `folder`), listed and its first spread shown (or the
+    // spread mOpenHow asks for).
     void openBook(const QString& path, bool folder);
+    // How the next openBook() opens its book; it takes it and leaves the default.
+    struct OpenHow {
+        QString atFile; // an image file the user named: with resume on, the book opens there
+        bool atLastSpread = false; // the previous book, entered by a turn back from the first spread
+        std::shared_ptr<duofolio::PreparedBook> prepared; // the book, listed and read ahead
+    };
+    OpenHow mOpenHow;
+    // Where the book just listed opens, and with which page mode, arrangement and fit.
+    int startOf(const duofolio::PageSource& source, const OpenHow& how);
+    void showLook(duofolio::PageMode mode, duofolio::Arrangement arrangement, bool fit);
+    bool mResumedFit = false; // the book just opened was resumed with fit on
+    // What full screen hid, and the window's place and state before it.
+    struct Layout {
+        QRect frame; // the frame's place and the client area's size, as placementToSave gives
+        bool maximized = false;
+        QList<int> splitter; // the list's and the picture's widths
+        bool list = false, thumbs = false;
+    };
+    std::optional<Layout> mBeforeFullScreen;
+    QTimer* mPointerTimer = nullptr; // hides the pointer over the picture when it rests
+    QShortcut* mLeaveFullScreen = nullptr; // Escape, while in full screen
+    void buildFullScreen();
+    QStringList mStoreNotices; // waiting to be shown
+    QTimer* mStatusNoteTimer = nullptr;
 
     bool mShown = false;
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window

@@ -193,6 +193,10 @@ void TForm1::buildPicture()
     ImageViewer1->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小");
     ImageViewer1->setFocusPolicy(Qt::NoFocus);
     pictureColumn->addWidget(ImageViewer1);
+    // Over the bottom left of the picture, shown for a while when there is something to say.
+    statusNote = named(new QLabel(pnlR), "statusNote");
+    statusNote->setStyleSheet("background: #303030; color: white; padding: 4px 8px;");
+    statusNote->hide();
 }
 
 // StatusBar1: the thumbnail strip above the page slider.

@@ -76,6 +76,9 @@ void TForm1::buildActionsAndMenus()
     pmnOpenFile = submenu(PopupMenu2, "pmnOpenFile", "開く");
     pmSubFileOpen = item(pmnOpenFile->menu(), "pmSubFileOpen", "画像ファイルを開く");
     pmSubFolda = item(pmnOpenFile->menu(), "pmSubFolda", "フォルダを開く");
+    // Filled each time it opens, from the store of books read.
+    recentBooksMenu = submenu(PopupMenu2, "recentBooksItem", tr("最近開いた本"))->menu();
+    recentBooksMenu->setObjectName("recentBooksMenu");
     pmGazou = submenu(PopupMenu2, "pmGazou", "画像関連");
     pmnSave = item(pmGazou->menu(), "pmnSave", "画像を名前を付けて保存");
     pmnCopy = item(pmGazou->menu(), "pmnCopy", "画像をクリップボードへコピー");
@@ -86,6 +89,10 @@ void TForm1::buildActionsAndMenus()
     pmnFitOnOff = item(PopupMenu2, "pmnFitOnOff", "画像フィットのOn/Off");
     pmnHata = item(PopupMenu2, "pmnHata", "そのまま並べる / 高さを揃える");
     pmnSlideOnOff = item(PopupMenu2, "pmnSlideOnOff", "スライドOn/Off");
+    resumeItem = item(PopupMenu2, "resumeItem", tr("続きから読む"));
+    resumeItem->setCheckable(true);
+    nextBookItem = item(PopupMenu2, "nextBookItem", tr("最後のページで次の本へ"));
+    nextBookItem->setCheckable(true);
     MenuItem3 = divider(PopupMenu2, "MenuItem3");
     pmListView = item(PopupMenu2, "pmListView", "画像リスト表示On/Off");
     PopupMenu2->addAction(archiveNaturalOrderItem);

@@ -121,6 +121,7 @@ void TForm1::gazoHyojFromList()
     tbrPage->setValue(pages->selected());
     tbrPage->setTag(0);
     bairituHyoj();
+    readNextBookAhead();
 }
 
 void TForm1::showSpread(int ban)

@@ -207,6 +207,12 @@ void ImageViewer::mouseReleaseEvent(QMouseEvent* event)
     emit mouseReleased(event->button(), event->modifiers(), event->position());
 }
 
+void ImageViewer::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    emit mousePressed(event->button(), event->modifiers(), event->position());
+    emit doubleClicked(event->button());
+}
+
 void ImageViewer::wheelEvent(QWheelEvent* event)
 {
     // Qt reports a vertical turn made with Alt held as a horizontal one.

@@ -52,6 +52,8 @@ signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPointF pos);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
+    // The second press of a double click; it is reported as a press (mousePressed) as well.
+    void doubleClicked(Qt::MouseButton button);
     void wheelTurned(Qt::KeyboardModifiers modifiers, int delta);
     void dragMoved(QDragMoveEvent* event);
     void dropped(QDropEvent* event);
@@ -63,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Page turning: the wrap-around turn, the wheel, the page slider, the "<" and ">" presses and
-// the navigation items of the picture's popup menu. Every turn ends in selecting a page in the
-// page model; its change displays the spread that begins there (ListBox1Change), and the
-// image list follows.
+// Page turning: the wrap-around turn (or the turn into the next book), the wheel, the page slider, the "<"
+// and ">" presses and the navigation items of the picture's popup menu. Every turn ends in selecting a page
+// in the page model; its change displays the spread that begins there (ListBox1Change), and the image list
+// follows.
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
@@ -12,6 +12,13 @@
 
 void TForm1::pageMekuru(int pg, int sw)
 {
+    // With "最後のページで次の本へ" a turn past either end goes into the book beside this one
+    // instead of wrapping.
+    const int leaves = duofolio::turnLeavesBook(pages->selected(), pg, sw, pages->count());
+    if (st.reading.nextBook && leaves != 0) {
+        turnToNeighbourBook(leaves);
+        return;
+    }
     pages->select(duofolio::wrapPageIndex(pages->selected(), pg, sw, pages->count()));
 }
 

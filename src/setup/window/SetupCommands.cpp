@@ -141,6 +141,9 @@ void TForm1::iniYomu()
     const int maxEntryMiB = ini.readInteger(kArchive, kMaxEntryMiB, kDefaultMaxEntryMiB);
     st.archiveMaxEntryBytes = qint64(maxEntryMiB > 0 ? maxEntryMiB : kDefaultMaxEntryMiB) << 20;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
+    st.reading = duofolio::ReadingOptions::read(ini);
+    resumeItem->setChecked(st.reading.resume);
+    nextBookItem->setChecked(st.reading.nextBook);
     const StartupRules::Remembered remembered = StartupRules::remembered(st.filOrZip, st.FZFilMei);
     if (remembered.openOnStart)
         st.openOnStart = true;
@@ -157,13 +160,16 @@ void TForm1::iniKaku()
     duofolio::IniFile ini(iniPath(*this));
     ini.beginEdit();
     // The frame's place (pos()), where the start puts the frame again; the client area's size.
-    ini.writeInteger(kForm, "top", y());
-    ini.writeInteger(kForm, "left", x());
-    ini.writeInteger(kForm, "height", height());
-    ini.writeInteger(kForm, "width", width());
+    // In full screen, the place the window had before.
+    const QRect placed = placementToSave();
+    ini.writeInteger(kForm, "top", placed.y());
+    ini.writeInteger(kForm, "left", placed.x());
+    ini.writeInteger(kForm, "height", placed.height());
+    ini.writeInteger(kForm, "width", placed.width());
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
+    st.reading.write(ini);
     ini.commit();
 }
 
@@ -200,6 +206,9 @@ void TForm1::FormShow()
     if (Form3)
         Form3->showWorkPlaces(
             iniPath(*this), st.places.tempFolder(st.appDir), st.places.gazoFolder(st.appDir));
+    // The books read lie beside the settings file; the store opens on a thread of its own.
+    if (!bookStore)
+        openBookStore(st.places.bookStorePath(programPath(*this)));
     setWindowTitle(duofolio::kMainWindowTitle);
     iniYomu();
     // The window takes the size it starts with (placed, the thumbnail strip hidden) before the
@@ -219,9 +228,13 @@ void TForm1::FormShow()
         st.openOnStart = d.openOnStart;
         if (!d.notice.isEmpty())
             myMesejBoxOk(d.notice);
-        if (d.action == StartupRules::Decision::OpenFile)
+        if (d.action == StartupRules::Decision::OpenFile) {
+            // An image file named on the command line is where its folder opens (with resume
+            // on); the path reopened from the settings resumes its book.
+            if (args.size() == 1)
+                mOpenHow.atFile = st.FZFilMei;
             newFZacFileOpen();
-        else if (d.action == StartupRules::Decision::OpenFolder)
+        } else if (d.action == StartupRules::Decision::OpenFolder)
             openFolder(*this, st.FZFilMei);
     } catch (...) {
         failure = std::current_exception();
@@ -230,6 +243,9 @@ void TForm1::FormShow()
     CreateImageControl();
     st.listOn = true;
     tbrBairitu->setValue(1);
+    // The scale 1 just set turned fit off: a book resumed with fit on gets it back.
+    if (mResumedFit && !st.fitOn)
+        fitOnOff();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -257,6 +273,7 @@ void TForm1::openFile()
     ListBox1->clear();
     thumHajimeSet();
     st.FZFilMei = QFileInfo(chosen).absoluteFilePath();
+    mOpenHow.atFile = st.FZFilMei;
     newFZacFileOpen();
 }
 
@@ -296,14 +313,21 @@ void TForm1::ImageViewer1DragDrop(QDropEvent* event)
     // Classified before the trailing "/" goes: "vol.1/" is a folder, "vol.1" a file.
     const bool folder = StartupRules::namesFolder(dropped);
     const QString name = withoutTrailingSeparators(dropped);
-    st.FZFilMei = name;
-    if (!folder) {
-        ListBox1->clear();
-        thumHajimeSet();
-        newFZacFileOpen();
-    } else {
-        openFolder(*this, name);
+    if (!folder)
+        mOpenHow.atFile = name;
+    openPath(name, folder);
+}
+
+void TForm1::openPath(const QString& path, bool folder)
+{
+    st.FZFilMei = path;
+    if (folder) {
+        openFolder(*this, path);
+        return;
     }
+    ListBox1->clear();
+    thumHajimeSet();
+    newFZacFileOpen();
 }
 
 void TForm1::btnOpenMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)

@@ -113,6 +113,9 @@ void TForm1::ThumHyoj()
         pnlThumMain->hide();
         StatusBar1->setFixedHeight(kStatusHidden);
     }
+    // In full screen the bar along the bottom is there only for the strip.
+    if (inFullScreen())
+        StatusBar1->setVisible(st.thumOn);
 }
 
 void TForm1::ThumDraw(int ist)

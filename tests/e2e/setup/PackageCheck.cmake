@@ -59,6 +59,7 @@ run(COMMAND dpkg-deb --field "${deb}" Package Version Architecture Depends Recom
 message("${control}")
 foreach(want "Package: duofolio\n" "Version: ${VERSION}\n" "Architecture: ${arch}\n" "libc6 (>="
         "libqt6widgets6 (>=" "libqt6gui6 (>=" "zlib1g (>=" "libarchive13 (>=" "qt6-image-formats-plugins"
+        "libqt6sql6-sqlite"
         "unar, 7zip, bubblewrap")
     string(FIND "${control}" "${want}" at)
     if(at LESS 0)

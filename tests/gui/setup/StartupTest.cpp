@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -231,7 +232,8 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
     // and the archive order the user left (archive order by default) is added.
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
-            + world->path("pics/gone.png") + "\n[list]\narchiveNaturalOrder=0\n")
+            + world->path("pics/gone.png")
+            + "\n[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n")
             .toStdString());
 }
 
@@ -328,7 +330,10 @@ TEST_F(Startup, ACloseThatFailsOnTheWayLeavesTheOldSettingsWhole)
                 << dialogs.boxes[0].text.toStdString();
         }
         EXPECT_EQ(world->readSettings().toStdString(), old.toStdString());
-        EXPECT_EQ(QDir(world->path("app")).entryList(QDir::Files), QStringList({ "duofolio.ini" }));
+        // No file of the settings' own is left beside them (the store of books read lies there too).
+        EXPECT_EQ(
+            QDir(world->path("app")).entryList(QDir::Files).filter(QRegularExpression("^(?!books\\.sqlite)")),
+            QStringList({ "duofolio.ini" }));
 
         // The next start reopens the last picture's folder without a word.
         dialogs.boxes.clear();

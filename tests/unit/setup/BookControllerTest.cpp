@@ -147,3 +147,42 @@ TEST(BookController, AWaitForAnUnpackedPageIsWokenByThePassAndEndsAtAClose)
     EXPECT_TRUE(runUntil([&] { return filesBelow(dir.file("temp")).isEmpty(); }));
     EXPECT_TRUE(view.reports.isEmpty());
 }
+
+TEST(BookController, ABookOpensWhereItsStartIsChosenOnceThatSpreadIsSoundElseAtItsFirst)
+{
+    for (const bool damaged : { false, true }) {
+        SCOPED_TRACE(damaged ? "damaged before the page chosen" : "sound");
+        ScratchDir dir;
+        std::vector<RawEntry> entries;
+        for (const QString& name : pageNames(8))
+            entries.push_back({ name.toUtf8(), sampleBytes(3000, uint32_t(entries.size())), 8, 0,
+                damaged && name == "p5.png" });
+        writeZip(dir.file("book.zip"), entries);
+
+        PageModel pages;
+        pages.setPageMode(kModeR);
+        RecordingView view;
+        BookController book(pages, view);
+        HeldZipCheck held(3); // the check waits before the page chosen: the open waits for it
+        SourceHooks hooks;
+        hooks.zipCheckGate = held.gate();
+        book.setHooks(hooks);
+        QStringList namesAtChoice;
+        QTimer::singleShot(50, [&] { held.release(); });
+        book.open(
+            { dir.file("book.zip"), false, {}, dir.file("temp") }, false, [&](const PageSource& source) {
+                namesAtChoice = pages.names();
+                EXPECT_EQ(source.path, dir.file("book.zip"));
+                pages.setPageMode(kModeT); // the look chosen counts for the spread waited for
+                return 6;
+            });
+        EXPECT_EQ(namesAtChoice, pageNames(8)) << "chosen once listed";
+        EXPECT_EQ(pages.pageMode(), kModeT);
+        EXPECT_EQ(pages.selected(), damaged ? 0 : 6);
+        EXPECT_EQ(pages.shown(), damaged ? 0 : 6);
+        if (damaged) {
+            ASSERT_TRUE(runUntil([&] { return !view.reports.isEmpty(); }));
+            EXPECT_EQ(pages.names(), pageNames(5));
+        }
+    }
+}

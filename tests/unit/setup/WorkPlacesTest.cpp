@@ -68,6 +68,7 @@ TEST(WorkPlaces, BesideAWritableProgramOtherwiseInTheUsersFolders)
         });
         const QString folder = QFileInfo(c.program).path();
         EXPECT_EQ(places.settingsPath(c.program).toStdString(), c.settings);
+        EXPECT_EQ(places.bookStorePath(c.program), QFileInfo(c.settings).dir().filePath("books.sqlite"));
         EXPECT_EQ(places.tempFolder(folder).toStdString(), c.temp);
         EXPECT_EQ(places.gazoFolder(folder).toStdString(), c.gazo);
         EXPECT_EQ(places.besideProgram(), QString(c.settings) == c.program + QStringLiteral(".ini"));

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "books/ReadingOptions.h"
+
+#include "setup/IniFile.h"
+
+#include <QString>
+
+namespace duofolio {
+namespace {
+
+const QString kReading = QStringLiteral("reading");
+const QString kSpread = QStringLiteral("spread");
+
+} // namespace
+
+ReadingOptions ReadingOptions::read(IniFile& ini)
+{
+    ReadingOptions options;
+    options.resume = ini.readInteger(kReading, QStringLiteral("resume"), 0) != 0;
+    options.nextBook = ini.readInteger(kReading, QStringLiteral("nextBook"), 0) != 0;
+    options.coverAlone = ini.readInteger(kSpread, QStringLiteral("coverAlone"), 0) != 0;
+    options.widePageAlone = ini.readInteger(kSpread, QStringLiteral("widePageAlone"), 0) != 0;
+    return options;
+}
+
+void ReadingOptions::write(IniFile& ini) const
+{
+    ini.writeInteger(kReading, QStringLiteral("resume"), resume ? 1 : 0);
+    ini.writeInteger(kReading, QStringLiteral("nextBook"), nextBook ? 1 : 0);
+}
+
+} // namespace duofolio

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// "最後のページで次の本へ" through real keys: past the last spread the next book of the folder
+// (archives and picture folders in natural order) opens at its first spread, read ahead while
+// the last one was shown; before the first spread the previous book opens at its last spread;
+// at either end of the folder a note says so and nothing wraps. Off, a turn wraps as it did.
+#include "BooksFixture.h"
+#include "books/NextBookAhead.h"
+#include "display/PageModel.h"
+#include "display/window/ImageViewer.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace duofolio;
+using namespace duofolio::test;
+
+namespace {
+
+class NextBook : public BooksFixture {
+protected:
+    // shelf/: "vol 1.zip" (4 pages), "vol 2/" (3 pictures), "vol 10.cbz" (4 pages), and what is no
+    // book: a text file, a hidden archive, a folder without pictures.
+    void SetUp() override
+    {
+        writeBook(dir.file("shelf/vol 1.zip"), 4);
+        writePictures(dir.file("shelf/vol 2"), 3);
+        writeBook(dir.file("shelf/vol 10.cbz"), 4);
+        writeBytes(dir.file("shelf/notes.txt"), "no book");
+        writeBook(dir.file("shelf/.hidden.zip"), 2);
+        writeBytes(dir.file("shelf/empty/readme.txt"), "no pictures");
+    }
+    QString book() const { return form->pages->source().path; }
+    QString note() const { return form->statusNote->isVisible() ? form->statusNote->text() : QString(); }
+    void turn(int key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            typeKey(key);
+    }
+};
+
+} // namespace
+
+TEST_F(NextBook, TurnsGoFromBookToBookBothWaysAndStopAtTheFoldersEnds)
+{
+    start({ dir.file("shelf/vol 1.zip") });
+    setOption(form->nextBookItem, true);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2); // the last spread of four pages
+    turn(Qt::Key_Right);
+    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(form->st.FZFilMei, dir.file("shelf/vol 2")) << "the start-up reopens it";
+    turn(Qt::Key_Right, 2);
+    EXPECT_EQ(book(), dir.file("shelf/vol 10.cbz"));
+    EXPECT_EQ(page(), 0);
+    turn(Qt::Key_Right, 2);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(note(), "このフォルダの最後の本です。");
+    EXPECT_EQ(book(), dir.file("shelf/vol 10.cbz"));
+
+    turn(Qt::Key_Left, 2);
+    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
+    EXPECT_EQ(page(), 2) << "the previous book at its last spread";
+    turn(Qt::Key_Left, 2);
+    EXPECT_EQ(book(), dir.file("shelf/vol 1.zip"));
+    EXPECT_EQ(page(), 2);
+    turn(Qt::Key_Left, 2);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(note(), "このフォルダの最初の本です。");
+
+    // Off: the turn wraps inside the book, as always.
+    setOption(form->nextBookItem, false);
+    turn(Qt::Key_Left);
+    EXPECT_EQ(book(), dir.file("shelf/vol 1.zip"));
+    EXPECT_EQ(page(), 3);
+    quit();
+    EXPECT_TRUE(settings().contains("[reading]\nresume=0\nnextBook=0\n")) << settings().toStdString();
+}
+
+TEST_F(NextBook, TheNextBooksFirstSpreadIsReadAheadOnTheLastSpread)
+{
+    start({ dir.file("shelf/vol 1.zip") });
+    setOption(form->nextBookItem, true);
+    QSignalSpy ready(form->nextBookAhead.get(), &NextBookAhead::ready);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2);
+    ASSERT_TRUE(ready.wait(30000) || ready.count() > 0) << "the next book was not made ready";
+    const int readsBefore = form->pages->counts().shownReads;
+    turn(Qt::Key_Right);
+    ASSERT_EQ(book(), dir.file("shelf/vol 2"));
+    EXPECT_EQ(form->pages->counts().shownReads, readsBefore) << "its first spread came from the read ahead";
+    EXPECT_FALSE(form->ImageViewer1->bitmap().isNull());
+}
