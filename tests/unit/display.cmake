@@ -23,3 +23,8 @@ duofolio_add_test(unit_display_formats
             ${CMAKE_CURRENT_LIST_DIR}/display/FormatFeaturesTest.cpp
     LIBS duofolio_core ZLIB::ZLIB
     TIMEOUT 900)
+# A picture's size from its headers: files the image tools write, whole, cut and damaged.
+duofolio_add_test(unit_display_header_size
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/FormatFiles.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/HeaderSizeTest.cpp
+    LIBS duofolio_core)
