@@ -67,6 +67,7 @@ void UnpackedSource::list()
 
 void UnpackedSource::start()
 {
+    KeptSource::start(); // the sizes of the pages as they are kept
     mRunner.start([this] {
         QString error;
         try {
@@ -80,7 +81,10 @@ void UnpackedSource::start()
             mEnded = true;
         }
         wakeWaiters();
-        Runner::post(this, [this] { emit ended(); });
+        Runner::post(this, [this] {
+            readSizesOfKept();
+            emit ended();
+        });
     });
 }
 
@@ -90,12 +94,14 @@ void UnpackedSource::reportProgress()
     if (!mReportPending.exchange(true))
         Runner::post(this, [this] {
             mReportPending = false;
+            readSizesOfKept();
             emit progressed();
         });
 }
 
 void UnpackedSource::cancel()
 {
+    KeptSource::cancel();
     mUnpacker->cancel();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "display/PageModes.h"
+#include "display/SpreadPlan.h"
 #include "platform/Services.h"
 #include "setup/ViewerState.h"
 
@@ -210,6 +212,7 @@ public:
     void ImageViewer1MouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
     void tbrPageMouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
     void tbrPageChange(); // tbrPageChange: the page slider moved
+    void showSelectionOnSlider(); // the page slider on the first page of the spread selected
     void btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void pmnSaisyoClick(); // to the first image
@@ -293,12 +296,25 @@ private:
     // The spread at list index `ban`, read through the book's source, composed and shown
     // with its status row.
     void showSpread(int ban);
+    // A page shown as the file it is, with no spread composed around it (a folder's page alone).
+    void showPageAsItIs(int index);
+    // A new picture's place: its reading corner for the mode it is shown in, and fit.
+    void placeNewPicture(duofolio::PageMode mode);
+    // The plan changed under the spread on screen (sizes came): shown again when its pages
+    // changed, else the read ahead follows.
+    void followPlan();
     // Hands the page at `ban` to the program the desktop associates with it.
     void handOff(int ban);
     // The book at FZFilMei (a folder when `folder`), listed and its first spread shown.
     void openBook(const QString& path, bool folder);
 
     bool mShown = false;
+    duofolio::PageMode mComposing
+        = duofolio::PageMode(0); // the mode a spread is composed in now; 0: st.pageMode
+    struct ShownPages {
+        duofolio::PagePair pair;
+        duofolio::PageMode mode = duofolio::kModeR;
+    } mShownSpread; // the spread on screen
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window
 };
 

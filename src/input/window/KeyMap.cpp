@@ -194,7 +194,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             else if (stroke.key == duofolio::kKeyUp)
                 pages->select(std::max(0, pages->selected() - 1));
             else if (stroke.key == duofolio::kKeyDown)
-                pages->select(std::min(pages->count() - 1, pages->selected() + 1));
+                pages->select(std::min(pages->count() - 1, pages->lastOfSpread(pages->selected()) + 1));
             else if (stroke.key == duofolio::kKeyEnd)
                 pages->select(pages->count() - 1);
         });

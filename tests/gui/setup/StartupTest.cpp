@@ -2,6 +2,7 @@
 // Start-up of the main window on real folders: what the command line or the remembered path
 // opens, the notices, and the settings written back at close.
 #include "SetupFixture.h"
+#include "display/PageModel.h"
 #include "setup/StartupRules.h"
 #include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
@@ -178,8 +179,9 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
 TEST_F(Startup, TheFirstSpreadIsLoadedOnce)
 {
     // The window takes its start-up size before the start path is shown, so that no change of
-    // the picture area's size loads the spread again. Each page of the first spread is read
-    // from its file once.
+    // the picture area's size loads the spread again. Each page of the first spread is decoded
+    // from its file once; its file may be opened once more, in the background, for the first
+    // bytes that give its size.
     for (const char* settings : { "", "[form]\ntop=20\nleft=20\nheight=420\nwidth=700\n" }) {
         SCOPED_TRACE(*settings ? "placed by the settings" : "no settings");
         QFile::remove(world->iniPath());
@@ -204,8 +206,11 @@ TEST_F(Startup, TheFirstSpreadIsLoadedOnce)
             }
         }
         close(watch);
-        EXPECT_EQ(opens.value("p01.png"), 1);
-        EXPECT_EQ(opens.value("p02.png"), 1);
+        EXPECT_EQ(form->pages->counts().shownReads, 2);
+        for (const char* page : { "p01.png", "p02.png" }) {
+            EXPECT_GE(opens.value(page), 1) << page;
+            EXPECT_LE(opens.value(page), 2) << page;
+        }
         form->hide();
     }
 }
