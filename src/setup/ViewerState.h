@@ -99,6 +99,7 @@ struct ViewerState {
     ModelList fileArray; // full paths of the folder listed, in walk order
     ModelList archiveItems; // image entries of the archive listed, in archive order
     bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
+    SpreadOptions spreadDefaults; // the pairing a new book starts with; saved at exit
     // The largest page of a RAR, 7z or tar archive that is unpacked; larger ones are refused.
     qint64 archiveMaxEntryBytes = qint64(1) << 30;
     ModelField<int> gazoBan; // the first page of the shown spread

@@ -230,6 +230,10 @@ void TForm1::bindPopupMenus()
         connect(menu, &QMenu::aboutToShow, this, [this] {
             archiveNaturalOrderItem->setEnabled(book->naturalOrderActs());
         });
+    connect(coverAloneItem, &QAction::triggered, this, on(this, &TForm1::switchCoverAlone));
+    connect(widePageAloneItem, &QAction::triggered, this, on(this, &TForm1::switchWidePageAlone));
+    connect(pages.get(), &duofolio::PageModel::spreadOptionsChanged, this,
+        [this](duofolio::SpreadOptions options) { showSpreadOptions(options); });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
     connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));

@@ -145,6 +145,8 @@ public:
     QAction* pmnRLkirikae = nullptr;
     QAction* pmnFitOnOff = nullptr;
     QAction* pmnHata = nullptr;
+    QAction* coverAloneItem = nullptr; // checked: the first page stands alone
+    QAction* widePageAloneItem = nullptr; // checked: a page wider than tall stands alone
     QAction* pmnSlideOnOff = nullptr;
     QAction* MenuItem3 = nullptr;
     QAction* pmListView = nullptr;
@@ -202,6 +204,12 @@ public:
     void acFitOnOffExecute(); // acFitOnOffExecute
     void acFitHabaTakaExecute(); // acFitHabaTakaExecute
     void acRightOnOffExecute(); // acRightOnOffExecute
+    // The pairing of the book shown: the cover alone, a wide page alone (the items' choice is
+    // also the pairing new books start with). The spread holding the page shown is shown.
+    void switchCoverAlone();
+    void switchWidePageAlone();
+    // The items show the pairing of the book shown.
+    void showSpreadOptions(duofolio::SpreadOptions options);
     void ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);

@@ -2,6 +2,7 @@
 // The catalogue's routines of the main window: they fill the image list from a folder or an
 // archive, through the book controller.
 #include "catalogue/PageSource.h"
+#include "display/PageModel.h"
 #include "setup/BookController.h"
 #include "ui/TForm1.h"
 
@@ -15,6 +16,8 @@ void TForm1::openBook(const QString& path, bool folder)
     place.masks = st.maskList;
     place.tempFolder = st.places.tempFolder(st.appDir);
     place.unpackLimits.maxEntryBytes = st.archiveMaxEntryBytes;
+    // A new book is paired as new books are; a store of books read gives a book its own.
+    pages->setSpreadOptions(st.spreadDefaults);
     book->open(place, st.archiveNaturalOrder);
 }
 

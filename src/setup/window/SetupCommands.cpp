@@ -40,6 +40,10 @@ constexpr int kAutomaticBudget = -1;
 const QString kList = QStringLiteral("list");
 const QString kArchiveNaturalOrder = QStringLiteral("archiveNaturalOrder");
 // The largest page unpacked from a RAR, 7z or tar archive, in MiB; read only.
+const QString kSpread = QStringLiteral("spread");
+const QString kCoverAlone = QStringLiteral("coverAlone");
+const QString kWidePageAlone = QStringLiteral("widePageAlone");
+
 const QString kArchive = QStringLiteral("archive");
 const QString kMaxEntryMiB = QStringLiteral("maxEntryMiB");
 constexpr int kDefaultMaxEntryMiB = 1024;
@@ -141,6 +145,10 @@ void TForm1::iniYomu()
     const int maxEntryMiB = ini.readInteger(kArchive, kMaxEntryMiB, kDefaultMaxEntryMiB);
     st.archiveMaxEntryBytes = qint64(maxEntryMiB > 0 ? maxEntryMiB : kDefaultMaxEntryMiB) << 20;
     archiveNaturalOrderItem->setChecked(st.archiveNaturalOrder);
+    // The pairing new books start with.
+    st.spreadDefaults.coverAlone = ini.readInteger(kSpread, kCoverAlone, 0) != 0;
+    st.spreadDefaults.widePageAlone = ini.readInteger(kSpread, kWidePageAlone, 0) != 0;
+    showSpreadOptions(st.spreadDefaults);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);
         if (st.filOrZip == duofolio::kFolder) {
@@ -160,7 +168,7 @@ void TForm1::iniYomu()
 
 void TForm1::iniKaku()
 {
-    // One replace of the file for all seven keys: a failure on the way (a value the file cannot
+    // One replace of the file for all its keys: a failure on the way (a value the file cannot
     // hold, a full disk) leaves the old file whole rather than a new placement and kind beside
     // the old path.
     duofolio::IniFile ini(iniPath(*this));
@@ -173,6 +181,8 @@ void TForm1::iniKaku()
     ini.writeInteger(kFilOrZip, kFilOrZip, st.filOrZip);
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
+    ini.writeInteger(kSpread, kCoverAlone, st.spreadDefaults.coverAlone ? 1 : 0);
+    ini.writeInteger(kSpread, kWidePageAlone, st.spreadDefaults.widePageAlone ? 1 : 0);
     ini.commit();
 }
 

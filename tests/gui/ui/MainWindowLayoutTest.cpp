@@ -167,6 +167,8 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmnRLkirikae 右開き(右綴じ) / 左開き(左綴じ) / 1枚表示 切り替え",
         "pmnFitOnOff 画像フィットのOn/Off",
         "pmnHata そのまま並べる / 高さを揃える",
+        "coverAloneItem 表紙を単独で表示",
+        "widePageAloneItem 横長のページを単独で表示",
         "pmnSlideOnOff スライドOn/Off",
         "MenuItem3 " + hyphens,
         "pmListView 画像リスト表示On/Off",
