@@ -107,6 +107,7 @@ struct ViewerState {
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T
     ModelField<Arrangement> habaTaka;
     ModelField<bool> fitOn; // best-fit every newly composed picture
+    bool fitWidth = false; // every newly shown picture fills the area's width; saved at exit
     bool dragging = false; // the left button pans the picture
     float dragX = 0, dragY = 0; // last pointer position while panning
     bool listOn = false; // the image list panel is shown

@@ -232,6 +232,7 @@ void TForm1::bindPopupMenus()
         });
     connect(coverAloneItem, &QAction::triggered, this, on(this, &TForm1::switchCoverAlone));
     connect(widePageAloneItem, &QAction::triggered, this, on(this, &TForm1::switchWidePageAlone));
+    connect(fitWidthItem, &QAction::triggered, this, on(this, &TForm1::switchFitWidth));
     connect(pages.get(), &duofolio::PageModel::spreadOptionsChanged, this,
         [this](duofolio::SpreadOptions options) { showSpreadOptions(options); });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));

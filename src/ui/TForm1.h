@@ -147,6 +147,7 @@ public:
     QAction* pmnHata = nullptr;
     QAction* coverAloneItem = nullptr; // checked: the first page stands alone
     QAction* widePageAloneItem = nullptr; // checked: a page wider than tall stands alone
+    QAction* fitWidthItem = nullptr; // checked: the spread's width fills the picture area
     QAction* pmnSlideOnOff = nullptr;
     QAction* MenuItem3 = nullptr;
     QAction* pmListView = nullptr;
@@ -210,6 +211,10 @@ public:
     void switchWidePageAlone();
     // The items show the pairing of the book shown.
     void showSpreadOptions(duofolio::SpreadOptions options);
+    // Fit to width on or off: on, every spread shown fills the picture area's width, from its
+    // top, and Up and Down scroll it (best fit goes off); off, scale 1.
+    void switchFitWidth();
+    void setFitWidth(bool on); // the state and its item, without a change of scale
     void ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);

@@ -89,6 +89,8 @@ void TForm1::buildActionsAndMenus()
     coverAloneItem->setCheckable(true);
     widePageAloneItem = item(PopupMenu2, "widePageAloneItem", tr("横長のページを単独で表示"));
     widePageAloneItem->setCheckable(true);
+    fitWidthItem = item(PopupMenu2, "fitWidthItem", tr("幅に合わせる"));
+    fitWidthItem->setCheckable(true);
     pmnSlideOnOff = item(PopupMenu2, "pmnSlideOnOff", "スライドOn/Off");
     MenuItem3 = divider(PopupMenu2, "MenuItem3");
     pmListView = item(PopupMenu2, "pmListView", "画像リスト表示On/Off");

@@ -178,6 +178,8 @@ void TForm1::showPageAsItIs(int index)
 
 void TForm1::placeNewPicture(PageMode mode)
 {
+    if (st.fitWidth)
+        ImageViewer1->fitWidth(); // then from the top
     ImageViewer1->scrollToCorner(readingStartCorner(mode));
     if (st.fitOn)
         ImageViewer1->bestFit();
@@ -233,6 +235,7 @@ void TForm1::tbrBairituChange()
     lblBairitu->setText(zoomLabelText(ImageViewer1->bitmapScale()));
     acFitOnOff->setText(QStringLiteral("N"));
     st.fitOn = false;
+    setFitWidth(false); // a scale of the user's own
 }
 
 void TForm1::tbrBairituMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
@@ -251,6 +254,7 @@ void TForm1::fitOnOff()
         acFitOnOff->setText(QStringLiteral("N"));
     } else {
         st.fitOn = true;
+        setFitWidth(false); // one fit at a time
         ImageViewer1->bestFit();
         acFitOnOff->setText(QStringLiteral("F"));
     }

@@ -44,6 +44,9 @@ const QString kSpread = QStringLiteral("spread");
 const QString kCoverAlone = QStringLiteral("coverAlone");
 const QString kWidePageAlone = QStringLiteral("widePageAlone");
 
+const QString kView = QStringLiteral("view");
+const QString kFitWidth = QStringLiteral("fitWidth");
+
 const QString kArchive = QStringLiteral("archive");
 const QString kMaxEntryMiB = QStringLiteral("maxEntryMiB");
 constexpr int kDefaultMaxEntryMiB = 1024;
@@ -149,6 +152,7 @@ void TForm1::iniYomu()
     st.spreadDefaults.coverAlone = ini.readInteger(kSpread, kCoverAlone, 0) != 0;
     st.spreadDefaults.widePageAlone = ini.readInteger(kSpread, kWidePageAlone, 0) != 0;
     showSpreadOptions(st.spreadDefaults);
+    setFitWidth(ini.readInteger(kView, kFitWidth, 0) != 0);
     if (!st.FZFilMei.isEmpty()) {
         const QFileInfo remembered(st.FZFilMei);
         if (st.filOrZip == duofolio::kFolder) {
@@ -183,6 +187,7 @@ void TForm1::iniKaku()
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
     ini.writeInteger(kSpread, kCoverAlone, st.spreadDefaults.coverAlone ? 1 : 0);
     ini.writeInteger(kSpread, kWidePageAlone, st.spreadDefaults.widePageAlone ? 1 : 0);
+    ini.writeInteger(kView, kFitWidth, st.fitWidth ? 1 : 0);
     ini.commit();
 }
 
@@ -248,7 +253,15 @@ void TForm1::FormShow()
     thumHajimeSet();
     CreateImageControl();
     st.listOn = true;
+    // The zoom slider's start value is no scale of the user's: fit to width, as the settings
+    // file has it, stays on for the spread shown.
+    const bool fitWidth = st.fitWidth;
     tbrBairitu->setValue(1);
+    if (fitWidth && !st.fitWidth) {
+        setFitWidth(true);
+        placeNewPicture(mShownSpread.mode);
+        bairituHyoj();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

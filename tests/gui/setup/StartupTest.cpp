@@ -237,7 +237,7 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
             + world->path("pics/gone.png") + "\n[list]\narchiveNaturalOrder=0\n"
-            + "[spread]\ncoverAlone=0\nwidePageAlone=0\n")
+            + "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n")
             .toStdString());
 }
 
@@ -274,34 +274,37 @@ TEST_F(Startup, TheArchiveOrderChoiceIsReadAtStartAndWrittenAtClose)
     }
 }
 
-TEST_F(Startup, TheSpreadChoicesAreReadAtStartForNewBooksAndWrittenAtClose)
+TEST_F(Startup, TheSpreadChoicesAndFitToWidthAreReadAtStartAndWrittenAtClose)
 {
     for (const char* name : { "1.png", "2.png" })
         writeImage(world->path(QStringLiteral("pair/") + name), 20, 20);
     struct Case {
         const char* name;
-        const char* spread; // the settings file's [spread] section
-        SpreadOptions options;
+        const char* settings; // the settings file's [spread] and [view] sections
+        SpreadOptions options; // for the book opened at start
+        bool fitWidth;
         const char* written;
     };
     const Case cases[] = {
-        { "no keys: the plain pairing", "", {}, "coverAlone=0\nwidePageAlone=0\n" },
-        { "both chosen", "[spread]\ncoverAlone=1\nwidePageAlone=1\n", { true, true },
-            "coverAlone=1\nwidePageAlone=1\n" },
-        { "not numbers", "[spread]\ncoverAlone=yes\nwidePageAlone=2\n", { false, true },
-            "coverAlone=0\nwidePageAlone=1\n" },
+        { "no keys: the plain pairing, no fit to width", "", {}, false,
+            "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n" },
+        { "all chosen", "[spread]\ncoverAlone=1\nwidePageAlone=1\n[view]\nfitWidth=1\n", { true, true }, true,
+            "[spread]\ncoverAlone=1\nwidePageAlone=1\n[view]\nfitWidth=1\n" },
+        { "not numbers", "[spread]\ncoverAlone=yes\nwidePageAlone=2\n[view]\nfitWidth=on\n", { false, true },
+            false, "[spread]\ncoverAlone=0\nwidePageAlone=1\n[view]\nfitWidth=0\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         world->writeSettings(
-            "[filOrZip]\nfilOrZip=2\nFZFilMei=" + world->path("pair") + "\n" + QString::fromUtf8(c.spread));
+            "[filOrZip]\nfilOrZip=2\nFZFilMei=" + world->path("pair") + "\n" + QString::fromUtf8(c.settings));
         auto form = makeForm(*world);
         form->show();
-        EXPECT_EQ(form->pages->spreadOptions(), c.options) << "the book opened at start";
+        EXPECT_EQ(form->pages->spreadOptions(), c.options);
         EXPECT_EQ(form->coverAloneItem->isChecked(), c.options.coverAlone);
         EXPECT_EQ(form->widePageAloneItem->isChecked(), c.options.widePageAlone);
+        EXPECT_EQ(form->fitWidthItem->isChecked(), c.fitWidth);
         EXPECT_TRUE(form->close());
-        EXPECT_TRUE(world->readSettings().contains("[spread]\n" + QString::fromUtf8(c.written)))
+        EXPECT_TRUE(world->readSettings().contains(QString::fromUtf8(c.written)))
             << world->readSettings().toStdString();
     }
 }

@@ -169,6 +169,7 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmnHata そのまま並べる / 高さを揃える",
         "coverAloneItem 表紙を単独で表示",
         "widePageAloneItem 横長のページを単独で表示",
+        "fitWidthItem 幅に合わせる",
         "pmnSlideOnOff スライドOn/Off",
         "MenuItem3 " + hyphens,
         "pmListView 画像リスト表示On/Off",
