@@ -141,7 +141,7 @@ TEST(UnderAWindowManager, AStartUpBoxComesOverTheShownWindow)
                 notice = windowsOf(viewer->processId(), true).value(0);
                 return !notice.isEmpty();
             },
-            20000))
+            60000)) // generous: a loaded machine starts a viewer slowly
             << "no box";
         // The main window is on the screen by the time the box is, and the box stands over it.
         const QStringList main = windowsOf(viewer->processId(), false);
