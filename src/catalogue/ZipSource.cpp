@@ -65,6 +65,8 @@ bool ZipSource::refresh()
         return false;
     // Rewritten (or gone): what was read from it is stale, and the reader is opened again.
     setStamp(now);
+    // The check under way reads the archive as it was: its sizes are no longer this book's.
+    mSizesLive->store(false);
     sizes()->reset(count());
     openReader();
     return true;
@@ -142,9 +144,9 @@ ZipCheck::EntryLook ZipSource::sizeLook()
     const std::shared_ptr<const ZipReader> zip = reader();
     for (qsizetype item = 0; item < mListing.items.size(); ++item)
         (*pagesOf)[zip->indexOf(mListing.items.at(item))].push_back(int(item));
-    return [this, pagesOf, sizes = sizes()](int entry, QByteArrayView bytes) {
+    return [this, pagesOf, sizes = sizes(), live = mSizesLive](int entry, QByteArrayView bytes) {
         const auto pages = pagesOf->find(entry);
-        if (pages == pagesOf->end())
+        if (pages == pagesOf->end() || !live->load())
             return;
         const std::optional<QSize> size = HeaderSize::of(bytes);
         if (!size)

@@ -6,6 +6,7 @@
 #include "catalogue/ZipCatalogue.h"
 #include "catalogue/ZipCheck.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<const ZipReader> mReader;
     ZipCatalogue::Listing mListing;
     std::unique_ptr<ZipCheck> mCheck;
+    std::shared_ptr<std::atomic<bool>> mSizesLive = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace duofolio
