@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/FolderRemoval.h"
 
+#include "base/Runner.h"
+
 #include <QFile>
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +19,14 @@ namespace {
 std::mutex gLock;
 std::condition_variable gIdle;
 int gPending = 0;
+
+// The removals' workers, below the UI thread. Never destroyed: the program's end does not
+// wait for a removal under way (the next start's sweep finishes it).
+Runner& removals()
+{
+    static Runner* const runner = new Runner(2, Runner::Lowered);
+    return *runner;
+}
 
 int removeOne(const char* path, const struct stat*, int type, struct FTW*)
 {
@@ -84,19 +93,12 @@ void FolderRemoval::removeInBackground(const QString& folder)
         const std::lock_guard lock(gLock);
         ++gPending;
     }
-    try {
-        std::thread([path] {
-            removeFlat(path);
-            const std::lock_guard lock(gLock);
-            --gPending;
-            gIdle.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        removeFlat(path); // no thread to be had: removed here
+    removals().start([path] {
+        removeFlat(path);
         const std::lock_guard lock(gLock);
         --gPending;
         gIdle.notify_all();
-    }
+    });
 }
 
 bool FolderRemoval::waitForAll(std::chrono::milliseconds timeout)

@@ -8,8 +8,8 @@ namespace duofolio {
 
 // Removes a private folder off the caller's thread: the folder is first renamed aside (to its
 // name with ".gone" appended, in the same folder), so that the caller returns at once and no
-// new folder ever meets the old one; a thread of its own then removes it. A removal cut short
-// by the program's end leaves a folder that the next start's leftover sweep removes.
+// new folder ever meets the old one; a worker below the UI thread then removes it. A removal
+// cut short by the program's end leaves a folder that the next start's leftover sweep removes.
 class FolderRemoval {
 public:
     static void removeInBackground(const QString& folder);

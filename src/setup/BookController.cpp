@@ -99,8 +99,9 @@ void BookController::open(const PageSource::Place& place, bool naturalOrder)
     book->start();
     if (!book->hasEnded())
         mView.showProgress(book->progressText());
-    if (book->count() > 0
-        && !waitModally(*book, [&] { return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded(); }))
+    if (book->count() > 0 && !waitModally(*book, [&] {
+            return mBook.get() != book || firstSpreadIsSound(*book) || book->hasEnded();
+        }))
         return; // a close or another open came first: the book has gone
     book->yieldToWindow();
     // The work may have gone past the first spread before the wait looked: the progress shown
@@ -162,7 +163,8 @@ bool BookController::waitForPages(const std::vector<int>& indexes)
         return true;
     // The wait does not hold the book: a close meanwhile lets it go at once.
     PageSource* const book = mBook.get();
-    const bool waited = waitModally(*book, [&] { return mBook.get() != book || ready() || book->hasEnded(); });
+    const bool waited
+        = waitModally(*book, [&] { return mBook.get() != book || ready() || book->hasEnded(); });
     return waited && mBook.get() == book && ready();
 }
 
@@ -303,7 +305,8 @@ QString BookController::partnerOf(int index) const
 
 bool BookController::naturalOrderActs() const
 {
-    return mPages.source().followsNaturalOrder() && mPages.count() > 0 && mPages.count() == mPages.listed().size();
+    return mPages.source().followsNaturalOrder() && mPages.count() > 0
+        && mPages.count() == mPages.listed().size();
 }
 
 void BookController::setNaturalOrder(bool natural)

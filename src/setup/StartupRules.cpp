@@ -149,6 +149,16 @@ QString StartupRules::notAnImageMessage(const QString& path)
         + "何も開かずにDuofolioを起動します";
 }
 
+StartupRules::Remembered StartupRules::remembered(int filOrZip, const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (filOrZip == kFolder)
+        return info.isDir() ? Remembered { true, {} } : Remembered { false, missingFolderMessage(path) };
+    return info.isFile() ? Remembered { true, {} } : Remembered { false, missingFileMessage(path) };
+}
+
 QString StartupRules::missingFolderMessage(const QString& path)
 {
     return missingMessage("フォルダ", path);

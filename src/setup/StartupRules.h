@@ -60,6 +60,15 @@ struct StartupRules {
     enum class InfoRequest { None, Help, Version };
     static InfoRequest infoRequest(const QStringList& arguments, const QString& currentDir);
 
+    // The path the settings remembered, as the settings read finds it: opened at start when it
+    // is still there (a folder when filOrZip says so, else a file), else an OK box saying it
+    // is gone. Nothing for an empty path.
+    struct Remembered {
+        bool openOnStart = false;
+        QString notice;
+    };
+    static Remembered remembered(int filOrZip, const QString& path);
+
     // The OK box for a command-line file that is neither an archive nor an image.
     static QString notAnImageMessage(const QString& path);
     // The OK box for a remembered folder (kind 2) or any other remembered path that is gone.

@@ -42,12 +42,12 @@ template <class F> AtExit(F) -> AtExit<F>;
 void TForm1::readAroundShown()
 {
     PageModel::SpreadStyle style;
-    style.habaTaka = Arrangement(st.habaTaka);
+    style.habaTaka = st.habaTaka;
     // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
     // a spread of its own (myBitmapZdraw): the model tells them apart spread by spread.
     if (st.fitOn)
         style.fitArea = ImageViewer1->maximumViewportSize();
-    pages->readAround(st.gazoBan, PageMode(st.pageMode), style);
+    pages->readAround(st.gazoBan, st.pageMode, style);
 }
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
@@ -55,7 +55,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     // A spread of one page of the plan is composed and placed as in mode T.
     const PageMode mode = mComposing != 0 ? mComposing : PageMode(st.pageMode);
     const SpreadGeometry geometry
-        = spreadGeometry(bmapR.size(), bmapL.size(), mode, Arrangement(st.habaTaka));
+        = spreadGeometry(bmapR.size(), bmapL.size(), mode, st.habaTaka);
     if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
@@ -66,7 +66,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
         bmapZ = ImageViewer1->bitmap();
     } else if (std::optional<SpreadPicture> ahead
-        = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), mode, Arrangement(st.habaTaka) })) {
+        = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), mode, st.habaTaka })) {
         // Composed ahead from these very pages: it only goes on screen. The spread shown so far
         // keeps its memory for a later spread.
         pages->composedSpread() = {};
@@ -84,7 +84,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         QImage shown = ImageViewer1->bitmap();
         ImageViewer1->releaseBitmap();
         pages->composedSpread() = {};
-        bmapZ = composeSpread(bmapR, bmapL, mode, Arrangement(st.habaTaka), std::move(shown));
+        bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(shown));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
@@ -158,7 +158,7 @@ void TForm1::showPageAsItIs(int index)
     // The page itself is the picture; with fit on, its reduction may have been made ahead.
     const QImage page = pages->page(index);
     const std::optional<SpreadPicture> ahead = st.fitOn
-        ? pages->takeComposed({ page.cacheKey(), 0, kModeT, Arrangement(st.habaTaka), false })
+        ? pages->takeComposed({ page.cacheKey(), 0, kModeT, st.habaTaka, false })
         : std::nullopt;
     pages->composedSpread() = {};
     mShownSpread = { { index, index }, kModeT };
@@ -265,7 +265,7 @@ void TForm1::fitOnOff()
 
 void TForm1::fitHabaTaka()
 {
-    const ArrangementStep next = nextArrangement(Arrangement(st.habaTaka));
+    const ArrangementStep next = nextArrangement(st.habaTaka);
     st.habaTaka = next.habaTaka;
     acFitHabaTaka->setText(next.buttonText);
     gazoHyojFromList();
@@ -273,7 +273,7 @@ void TForm1::fitHabaTaka()
 
 void TForm1::rightOnOff()
 {
-    const PageModeStep next = nextPageMode(PageMode(st.pageMode));
+    const PageModeStep next = nextPageMode(st.pageMode);
     st.pageMode = next.pageMode;
     st.pageStep = next.pageStep;
     acRightOnOff->setText(next.buttonText);

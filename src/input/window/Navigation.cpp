@@ -28,7 +28,7 @@ void TForm1::wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt)
     } else if (shif & Qt::AltModifier) {
         pageMekuru(1, -d);
     } else {
-        st.pageStep = duofolio::pageStepForMode(duofolio::PageMode(st.pageMode));
+        st.pageStep = duofolio::pageStepForMode(st.pageMode);
         pageMekuru(st.pageStep, -d);
     }
     bairituHyoj();

@@ -38,7 +38,7 @@ void TForm1::tbrSlideChange()
 
 void TForm1::tmrSlideTimer()
 {
-    st.pageStep = duofolio::pageStepForMode(duofolio::PageMode(st.pageMode));
+    st.pageStep = duofolio::pageStepForMode(st.pageMode);
     pageMekuru(st.pageStep, +1);
     lblSlide->setText(duofolio::slideIntervalText(tbrSlide->value()));
 }

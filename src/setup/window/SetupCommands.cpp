@@ -153,20 +153,11 @@ void TForm1::iniYomu()
     st.spreadDefaults.widePageAlone = ini.readInteger(kSpread, kWidePageAlone, 0) != 0;
     showSpreadOptions(st.spreadDefaults);
     setFitWidth(ini.readInteger(kView, kFitWidth, 0) != 0);
-    if (!st.FZFilMei.isEmpty()) {
-        const QFileInfo remembered(st.FZFilMei);
-        if (st.filOrZip == duofolio::kFolder) {
-            if (remembered.isDir())
-                st.openOnStart = true;
-            else
-                myMesejBoxOk(StartupRules::missingFolderMessage(st.FZFilMei));
-        } else {
-            if (remembered.isFile())
-                st.openOnStart = true;
-            else
-                myMesejBoxOk(StartupRules::missingFileMessage(st.FZFilMei));
-        }
-    }
+    const StartupRules::Remembered remembered = StartupRules::remembered(st.filOrZip, st.FZFilMei);
+    if (remembered.openOnStart)
+        st.openOnStart = true;
+    if (!remembered.notice.isEmpty())
+        myMesejBoxOk(remembered.notice);
     clampFormPos(*this);
 }
 

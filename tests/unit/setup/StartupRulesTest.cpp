@@ -183,6 +183,37 @@ TEST(StartupRules, Messages)
         StartupRules::settingsPath("/opt/duofolio/duofolio").toStdString(), "/opt/duofolio/duofolio.ini");
 }
 
+// The remembered path reopens only as the kind it was saved as; else the box names it gone.
+TEST(StartupRules, RememberedPathOpensWhenItIsStillThereAsItsKind)
+{
+    test::ScratchDir dir;
+    QDir().mkpath(dir.file("vol"));
+    test::writeBytes(dir.file("book.zip"), "PK");
+    const QString folder = dir.file("vol"), file = dir.file("book.zip"), gone = dir.file("gone");
+    const struct {
+        const char* name;
+        int filOrZip;
+        QString path;
+        bool open;
+        QString notice;
+    } rows[] = {
+        { "nothing remembered", kFolder, {}, false, {} },
+        { "a folder still there", kFolder, folder, true, {} },
+        { "a folder gone", kFolder, gone, false, StartupRules::missingFolderMessage(gone) },
+        { "a file where a folder was", kFolder, file, false, StartupRules::missingFolderMessage(file) },
+        { "an archive still there", kZipArchive, file, true, {} },
+        { "an image's file gone", kFileAndFolder, gone, false, StartupRules::missingFileMessage(gone) },
+        { "a folder where a file was", kPackedArchive, folder, false,
+            StartupRules::missingFileMessage(folder) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StartupRules::Remembered r = StartupRules::remembered(row.filOrZip, row.path);
+        EXPECT_EQ(r.openOnStart, row.open);
+        EXPECT_EQ(r.notice, row.notice);
+    }
+}
+
 TEST(StartupRules, HelpAndVersionUnlessAFileOfThatNameIsThere)
 {
     test::ScratchDir dir;
