@@ -30,6 +30,8 @@ DUOFOLIO_TEST_PACKAGES=(
     # The AVIF, JPEG XL, WebP and HEIF tools that write the loader tests' files and decode
     # them for reference
     libavif-bin libjxl-tools webp libheif-examples
+    # cjpeg, which writes the JPEG files of the header-size tests
+    libjpeg-turbo-progs
 )
 DUOFOLIO_PACKAGES=("${DUOFOLIO_BUILD_PACKAGES[@]}" "${DUOFOLIO_DEB_PACKAGES[@]}" "${DUOFOLIO_TEST_PACKAGES[@]}")
 

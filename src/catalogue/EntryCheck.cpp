@@ -33,6 +33,7 @@ EntryCheck::~EntryCheck()
 
 bool EntryCheck::check(const ZipReader& reader, int index, const std::atomic<bool>* cancelled)
 {
+    mChecked = {};
     if (checkWhole(reader, index))
         return true;
     return checkStream(reader, index, cancelled);
@@ -54,22 +55,34 @@ bool EntryCheck::checkWhole(const ZipReader& reader, int index)
     } catch (const Error&) {
         return false; // the stream names the failure
     }
-    if (stored)
-        return libdeflate_crc32(0, in, size_t(entry.size)) == entry.crc;
+    if (stored) {
+        if (libdeflate_crc32(0, in, size_t(entry.size)) != entry.crc)
+            return false;
+        mChecked = QByteArrayView(in, qsizetype(entry.size));
+        return true;
+    }
     uint8_t* out = mOut.reserve(size_t(entry.size));
     size_t produced = 0;
     const libdeflate_result result = libdeflate_deflate_decompress_ex(
         mDecompressor, in, size_t(entry.compressedSize), out, size_t(entry.size), nullptr, &produced);
-    return result == LIBDEFLATE_SUCCESS && produced == entry.size
-        && libdeflate_crc32(0, out, produced) == entry.crc;
+    if (result != LIBDEFLATE_SUCCESS || produced != entry.size
+        || libdeflate_crc32(0, out, produced) != entry.crc)
+        return false;
+    mChecked = QByteArrayView(out, qsizetype(produced));
+    return true;
 }
 
 bool EntryCheck::checkStream(const ZipReader& reader, int index, const std::atomic<bool>* cancelled)
 {
     ZipEntryStream stream(reader, index);
-    for (auto chunk = stream.next(); !chunk.empty(); chunk = stream.next())
+    mFirstPiece.clear();
+    for (auto chunk = stream.next(); !chunk.empty(); chunk = stream.next()) {
+        if (mFirstPiece.isEmpty())
+            mFirstPiece = QByteArray(reinterpret_cast<const char*>(chunk.data()), qsizetype(chunk.size()));
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return false;
+    }
+    mChecked = mFirstPiece;
     return true;
 }
 

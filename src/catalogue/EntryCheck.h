@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,9 @@ public:
     // Checks entry `index`; throws when it is damaged. Returns false, with the check not done,
     // once `cancelled` is true (looked at between pieces).
     bool check(const ZipReader& reader, int index, const std::atomic<bool>* cancelled = nullptr);
+    // The bytes of the entry last found sound, for a look at its headers: the whole entry when
+    // it was read whole, else its first piece. Valid until the next check.
+    QByteArrayView checkedBytes() const { return mChecked; }
 
 private:
     struct Buffer {
@@ -43,6 +48,8 @@ private:
 
     libdeflate_decompressor* mDecompressor = nullptr;
     Buffer mIn, mOut;
+    QByteArray mFirstPiece; // a streamed entry's first piece
+    QByteArrayView mChecked;
 };
 
 } // namespace duofolio

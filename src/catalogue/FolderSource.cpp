@@ -13,6 +13,7 @@ FolderSource::FolderSource(const QString& folder, const QString& masks)
 FolderSource::FolderSource(Kind kind, const QString& folder, const QString& masks)
     : PageSource(kind, folder)
     , mMasks(masks)
+    , mSizeScan(sizes(), [this] { reportSizes(); })
 {
 }
 
@@ -32,6 +33,16 @@ void FolderSource::list()
     } catch (...) {
         failListing(std::current_exception());
     }
+}
+
+void FolderSource::start()
+{
+    mSizeScan.setFiles(names(), count());
+}
+
+void FolderSource::cancel()
+{
+    mSizeScan.stop();
 }
 
 PageSource::Reading FolderSource::reading(const PageRef& page) const

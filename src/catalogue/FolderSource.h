@@ -2,11 +2,13 @@
 #pragma once
 
 #include "catalogue/PageSource.h"
+#include "catalogue/SizeScan.h"
 
 namespace duofolio {
 
 // A folder tree's pictures: the names are their full paths, in the walk's order
-// (FolderWalker), and each page is read from its own file. No work in the background.
+// (FolderWalker), and each page is read from its own file. The only work in the background is
+// reading the pages' sizes from their headers (SizeScan), from start() on.
 class FolderSource : public PageSource {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     QString fileOf(const PageRef& page) const override;
     QString fileForOtherProgram(const PageRef& page, const QString& folder) const override;
     bool showsSinglePagesAsTheyAre() const override { return true; }
+    void start() override;
+    void cancel() override;
     bool followsNaturalOrder() const override { return false; }
     QString captionBeforeListing() const override { return path; }
 
@@ -28,6 +32,7 @@ protected:
 
 private:
     QString mMasks;
+    SizeScan mSizeScan;
 };
 
 } // namespace duofolio

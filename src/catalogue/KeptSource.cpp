@@ -11,6 +11,7 @@ namespace duofolio {
 
 KeptSource::KeptSource(const QString& archive)
     : PageSource(Kept, archive)
+    , mSizeScan(sizes(), [this] { reportSizes(); })
 {
 }
 
@@ -24,6 +25,16 @@ void KeptSource::setKept(const QStringList& names, const QStringList& files, Fil
 {
     mFiles = files;
     setListed(names, stamp);
+}
+
+void KeptSource::start()
+{
+    mSizeScan.setFiles(mFiles, available());
+}
+
+void KeptSource::cancel()
+{
+    mSizeScan.stop();
 }
 
 QString KeptSource::fileOf(const PageRef& page) const

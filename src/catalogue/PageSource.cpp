@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "catalogue/PageSource.h"
 
+#include "base/Runner.h"
 #include "base/Types.h"
 #include "catalogue/FolderSource.h"
 #include "catalogue/SourceHooks.h"
@@ -61,6 +62,7 @@ void PageSource::setListed(QStringList names, FileStamp stamp)
     mSlots.clear();
     for (qsizetype i = 0; i < mNames.size(); ++i)
         mSlots[mNames.at(i)].append(int(i));
+    mSizes->reset(int(mNames.size()));
     mListed = true;
     emit listed();
 }
@@ -109,6 +111,16 @@ void PageSource::wakeWaiters() const
         const std::lock_guard lock(mWaitMutex);
     }
     mWaitChanged.notify_all();
+}
+
+void PageSource::reportSizes()
+{
+    if (mSizesReportPending.exchange(true))
+        return;
+    Runner::post(this, [this] {
+        mSizesReportPending = false;
+        emit sizesKnown();
+    });
 }
 
 } // namespace duofolio

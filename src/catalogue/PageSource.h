@@ -3,6 +3,7 @@
 
 #include "catalogue/ArchiveUnpacker.h"
 #include "catalogue/PageFile.h"
+#include "catalogue/PageSizes.h"
 #include "display/FileStamp.h"
 
 #include <QHash>
@@ -152,10 +153,19 @@ public:
     // The place in the book's order of a page; count() when it is not there.
     int slotOf(const PageRef& page) const;
 
+    // ---- page sizes ----
+    // The shown sizes of the pages, by their place in the book's order, as far as they are
+    // known: read from their headers in the background (a folder's files from start() on, an
+    // unpacked archive's pages as they are kept, a ZIP archive's entries as its check inflates
+    // them), or noted from a decode. sizesKnown() follows, queued, when sizes that are news
+    // came (several at a time).
+    std::shared_ptr<PageSizes> sizes() const { return mSizes; }
+
 signals:
     void listed();
     void progressed();
     void ended();
+    void sizesKnown();
 
 protected:
     PageSource(Kind kind, QString path);
@@ -165,6 +175,9 @@ protected:
     void setStamp(FileStamp stamp) { mStamp = stamp; }
     // Wakes waitAvailable(); from any thread, as pages become readable or the work ends.
     void wakeWaiters() const;
+    // From any thread while the source lives: asks for a sizesKnown() on the source's thread,
+    // unless one is on its way.
+    void reportSizes();
 
 private:
     QStringList mNames;
@@ -176,6 +189,8 @@ private:
     std::atomic<int> mOpens { 0 };
     mutable std::mutex mWaitMutex;
     mutable std::condition_variable_any mWaitChanged;
+    std::shared_ptr<PageSizes> mSizes = std::make_shared<PageSizes>();
+    std::atomic<bool> mSizesReportPending { false };
 };
 
 } // namespace duofolio

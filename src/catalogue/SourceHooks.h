@@ -15,6 +15,9 @@ struct SourceHooks {
     ZipCheck::EntryGate zipCheckGate;
     ArchiveUnpacker::EntryGate unpackGate;
     DiskSpaceGuard disk;
+    // False: a ZIP archive's check reads no page's size from its headers (a benchmark compares
+    // the listing with and without it).
+    bool readPageSizes = true;
 };
 
 } // namespace duofolio

@@ -77,6 +77,7 @@ QString UnpackedSource::fingerprint() const
 
 void UnpackedSource::start()
 {
+    KeptSource::start(); // the sizes of the pages as they are kept
     mRunner.start([this] {
         QString error;
         try {
@@ -90,7 +91,10 @@ void UnpackedSource::start()
             mEnded = true;
         }
         wakeWaiters();
-        Runner::post(this, [this] { emit ended(); });
+        Runner::post(this, [this] {
+            readSizesOfKept();
+            emit ended();
+        });
     });
 }
 
@@ -100,12 +104,14 @@ void UnpackedSource::reportProgress()
     if (!mReportPending.exchange(true))
         Runner::post(this, [this] {
             mReportPending = false;
+            readSizesOfKept();
             emit progressed();
         });
 }
 
 void UnpackedSource::cancel()
 {
+    KeptSource::cancel();
     mUnpacker->cancel();
 }
 

@@ -28,6 +28,7 @@ struct ZipCheck::Shared {
     QString tempFolder;
     int count = 0;
     EntryGate gate; // set before the workers start
+    EntryLook look; // set before the workers start
     ZipCheck* owner = nullptr; // reports go to it, queued
     std::atomic<bool> reportPending { false };
 
@@ -86,6 +87,12 @@ void ZipCheck::Shared::work()
             if (!failure.isEmpty()) {
                 int known = firstFailure.load();
                 while (entry < known && !firstFailure.compare_exchange_weak(known, entry)) { }
+            } else if (look) {
+                try {
+                    look(entry, checker.checkedBytes());
+                } catch (...) {
+                    // what a look did not learn is read when the page is
+                }
             }
         }
         record(entry, failure);
@@ -250,6 +257,11 @@ QString ZipCheck::lastCopyPath() const
 void ZipCheck::setEntryGate(EntryGate gate)
 {
     mShared->gate = std::move(gate);
+}
+
+void ZipCheck::setEntryLook(EntryLook look)
+{
+    mShared->look = std::move(look);
 }
 
 void ZipCheck::report()

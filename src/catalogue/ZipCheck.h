@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -62,6 +63,11 @@ public:
     // check at an entry. A gate must return once `cancelled` is true. Set before start().
     using EntryGate = std::function<void(int entry, const std::atomic<bool>& cancelled)>;
     void setEntryGate(EntryGate gate);
+    // Runs on a worker with each entry found sound and its bytes (the whole entry, or the first
+    // piece of one too large to hold), valid for the call only: a look at the picture's headers
+    // costs no second inflate. Set before start().
+    using EntryLook = std::function<void(int entry, QByteArrayView bytes)>;
+    void setEntryLook(EntryLook look);
 
 signals:
     void progressed(int checked, int count);

@@ -7,8 +7,11 @@
 #include "catalogue/TempCopy.h"
 #include "catalogue/ZipCheck.h"
 #include "catalogue/ZipReader.h"
+#include "display/HeaderSize.h"
 #include "export/PictureFile.h"
 #include "export/ZipHandOff.h"
+
+#include <unordered_map>
 
 namespace duofolio {
 
@@ -63,6 +66,9 @@ bool ZipSource::refresh()
         return false;
     // Rewritten (or gone): what was read from it is stale, and the reader is opened again.
     setStamp(now);
+    // The check under way reads the archive as it was: its sizes are no longer this book's.
+    mSizesLive->store(false);
+    sizes()->reset(count());
     openReader();
     return true;
 }
@@ -137,9 +143,34 @@ void ZipSource::start()
         return;
     mCheck = std::make_unique<ZipCheck>(reader(), mTempFolder);
     mCheck->setEntryGate(mHooks.zipCheckGate);
+    if (mHooks.readPageSizes)
+        mCheck->setEntryLook(sizeLook());
     connect(mCheck.get(), &ZipCheck::progressed, this, &PageSource::progressed);
     connect(mCheck.get(), &ZipCheck::finished, this, &PageSource::ended);
     mCheck->start();
+}
+
+ZipCheck::EntryLook ZipSource::sizeLook()
+{
+    // The pages each entry stands for: its items, and the items of its name listed again (read
+    // by name, they show the first entry of that name).
+    auto pagesOf = std::make_shared<std::unordered_map<int, std::vector<int>>>();
+    const std::shared_ptr<const ZipReader> zip = reader();
+    for (qsizetype item = 0; item < mListing.items.size(); ++item)
+        (*pagesOf)[zip->indexOf(mListing.items.at(item))].push_back(int(item));
+    return [this, pagesOf, sizes = sizes(), live = mSizesLive](int entry, QByteArrayView bytes) {
+        const auto pages = pagesOf->find(entry);
+        if (pages == pagesOf->end() || !live->load())
+            return;
+        const std::optional<QSize> size = HeaderSize::of(bytes);
+        if (!size)
+            return;
+        bool news = false;
+        for (const int page : pages->second)
+            news = sizes->note(page, *size, PageSizes::Header) || news;
+        if (news)
+            reportSizes(); // the check stops before its owner goes
+    };
 }
 
 void ZipSource::cancel()

@@ -4,7 +4,9 @@
 #include "catalogue/PageSource.h"
 #include "catalogue/SourceHooks.h"
 #include "catalogue/ZipCatalogue.h"
+#include "catalogue/ZipCheck.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -18,7 +20,8 @@ class ZipReader;
 // goes when the page is read). The book holds one reader, opened when listed and again only
 // when the archive changes on disk (refresh). The work in the background is the archive's check
 // (ZipCheck): every entry inflated and checked in archive order; a damaged one cuts the book
-// there.
+// there; the check also reads each picture's size from its headers (HeaderSize), at no cost of a
+// second inflate.
 class ZipSource : public PageSource {
     Q_OBJECT
 public:
@@ -45,6 +48,7 @@ public:
 private:
     std::shared_ptr<const ZipReader> reader() const;
     void openReader();
+    ZipCheck::EntryLook sizeLook();
 
     QString mTempFolder;
     SourceHooks mHooks;
@@ -52,6 +56,7 @@ private:
     std::shared_ptr<const ZipReader> mReader;
     ZipCatalogue::Listing mListing;
     std::unique_ptr<ZipCheck> mCheck;
+    std::shared_ptr<std::atomic<bool>> mSizesLive = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace duofolio

@@ -15,6 +15,20 @@ float bestFitScale(QSize picture, QSize area)
     return std::clamp(scale, kMinViewScale, kMaxViewScale);
 }
 
+float fitWidthScale(QSize picture, QSize area, int scrollBarWidth)
+{
+    if (picture.isEmpty() || area.isEmpty())
+        return 1.0f;
+    const auto across = [&](int width) {
+        return std::clamp(float(width) / float(picture.width()), kMinViewScale, kMaxViewScale);
+    };
+    const float whole = across(area.width());
+    // Taller than the area at that width: the scroll bar takes its part of the width.
+    if (shownSizeAt(picture, whole).height() <= area.height())
+        return whole;
+    return across(std::max(1, area.width() - scrollBarWidth));
+}
+
 QSize shownSizeAt(QSize picture, float scale)
 {
     if (picture.isEmpty())

@@ -20,6 +20,11 @@ inline constexpr float kReducedBelowScale = 0.5f;
 // enlarges), within the bounds above.
 float bestFitScale(QSize picture, QSize area);
 
+// The scale at which the picture's width fills an area: the area's width, or the width beside
+// a vertical scroll bar `scrollBarWidth` wide when the picture is then taller than the area.
+// Within the bounds above; it may enlarge.
+float fitWidthScale(QSize picture, QSize area, int scrollBarWidth);
+
 // The picture's size on screen at a scale: each side rounded to whole pixels, at least 1.
 QSize shownSizeAt(QSize picture, float scale);
 

@@ -72,9 +72,15 @@ void PageModel::setBook(std::shared_ptr<PageSource> source)
 {
     if (source == mBook)
         return;
-    if (mBook)
+    if (mBook) {
         mOpensBefore += mBook->opens();
+        disconnect(mBook.get(), nullptr, this, nullptr);
+    }
     mBook = std::move(source);
+    if (mBook)
+        connect(mBook.get(), &PageSource::sizesKnown, this, [this] { sizesKnown(); });
+    mSlotsStale = true;
+    mPlanStale = true;
     dropPages();
 }
 
@@ -104,6 +110,9 @@ void PageModel::setNames(const QStringList& names)
     mSelected = -1;
     mLastAround = -1;
     mBackward = false;
+    mAnchor = -1;
+    mPlanStale = true;
+    mSlotsStale = true;
     mapRefs();
     dropPages();
     emit namesChanged(); // nothing is selected in a new list
@@ -128,7 +137,7 @@ PageRef PageModel::refOf(int index) const
 
 void PageModel::select(int index)
 {
-    index = index >= 0 && index < count() ? index : -1;
+    index = index >= 0 && index < count() ? plan().startOf(index) : -1;
     if (index == mSelected)
         return;
     mSelected = index;
@@ -152,6 +161,9 @@ void PageModel::setPageMode(PageMode mode)
     if (mode == mPageMode)
         return;
     mPageMode = mode;
+    replan(false);
+    if (mSelected >= 0)
+        mSelected = mPlan.startOf(mSelected); // the redisplay that follows shows it
     emit pageModeChanged(mode);
 }
 
@@ -218,6 +230,10 @@ PageModel::Task PageModel::taskFor(int index) const
     task.page = refOf(index);
     task.reading = readingOf(index);
     task.generation = mCache.generation();
+    if (mBook) {
+        task.sizes = mBook->sizes();
+        task.slot = slotOf(index);
+    }
     return task;
 }
 
@@ -312,6 +328,7 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
         stamp = file.stamp();
         return loadPage(file.path(), file.name());
     }();
+    noteDecodedSize(task, image.size());
     // The processor time reads take, on average (the last ones weigh most).
     const qint64 took = (threadTime() - started).count();
     const qint64 usual = mReadMicroseconds.load();
@@ -368,30 +385,47 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
         mBackward = (selected - mLastAround + count()) % count() > count() / 2;
     mLastAround = selected;
     const bool backward = mBackward;
+    // The spreads of the plan in the model's own mode; in another one, the plain pairing.
+    const SpreadPlan plain = pageMode == mPageMode ? SpreadPlan() : SpreadPlan(count(), pageMode, {}, {}, -1);
+    const SpreadPlan& spreadPlan = pageMode == mPageMode ? plan() : plain;
+    const auto shownAt = [&](int start) {
+        const Spread spread = spreadPlan.spreadAt(start);
+        if (pageMode == kModeT || spread.pages < 2)
+            return ShownSpread { { spread.first, spread.first }, kModeT };
+        return ShownSpread { pagePair(spread.first, count(), pageMode), pageMode };
+    };
     // A single page shown as it is needs composing ahead only to be reduced for fit.
-    const bool composeAround = style && (style->composed || !style->fitArea.isEmpty());
+    const auto composedAhead = [&](const ShownSpread& spread) {
+        return style
+            && (!spread.single() || !source().showsSinglePagesAsTheyAre() || !style->fitArea.isEmpty());
+    };
 
     // What is wanted, most wanted first: the pages on screen; the next spread's pages, then the
     // spread composed of them; the same for the previous spread.
     const int step = pageStepForMode(pageMode);
-    const int next = wrapPageIndex(selected, step, +1, count());
-    const int previous = wrapPageIndex(selected, step, -1, count());
+    const int next = spreadPlan.next(selected, step);
+    const int previous = spreadPlan.previous(selected, step);
     std::vector<PageCache::Key> wanted;
     const auto isWanted = [&wanted](PageCache::Key key) {
         return std::any_of(wanted.begin(), wanted.end(),
             [key](PageCache::Key k) { return k.kind == key.kind && k.index == key.index; });
     };
-    std::vector<int> spreads; // the spreads to compose ahead, by the index they begin at
+    // The spreads to compose ahead, by the index they begin at.
+    std::unordered_map<int, SpreadRequest> requests;
+    std::vector<int> spreads;
     for (const int start :
         backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
-        const PagePair pair = pairAt(start, pageMode);
-        for (const int index : { pair.first, pair.second }) {
-            if ((pageMode == kModeT && index != pair.first) || isWanted(PageCache::Key::page(index)))
+        const ShownSpread spread = shownAt(start);
+        for (const int index : { spread.pair.first, spread.pair.second }) {
+            if ((spread.single() && index != spread.pair.first) || isWanted(PageCache::Key::page(index)))
                 continue;
             wanted.push_back(PageCache::Key::page(index));
         }
-        if (composeAround && start != selected && !isWanted(PageCache::Key::spread(start))) {
+        if (composedAhead(spread) && start != selected && !isWanted(PageCache::Key::spread(start))) {
             wanted.push_back(PageCache::Key::spread(start));
+            SpreadStyle own = *style;
+            own.composed = !(spread.single() && source().showsSinglePagesAsTheyAre());
+            requests[start] = { spread.pair, spread.mode, own, 0 };
             spreads.push_back(start);
         }
     }
@@ -399,18 +433,15 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     mWanted = wanted;
 
     const quint64 generation = mCache.generation();
-    std::unordered_map<int, SpreadRequest> requests;
-    for (const int start : spreads)
-        requests[start] = { pairAt(start, pageMode), pageMode, *style, 0 };
     {
         std::lock_guard lock(mRequestMutex);
-        for (auto& [start, request] : requests)
-            request.serial = ++mRequestSerial;
+        for (const int start : spreads)
+            requests[start].serial = ++mRequestSerial;
         mRequests = requests;
     }
 
-    const PagePair shown = pairAt(selected, pageMode);
-    const size_t onScreen = pageMode == kModeT || shown.first == shown.second ? 1 : 2;
+    const ShownSpread shown = shownAt(selected);
+    const size_t onScreen = shown.single() || shown.pair.first == shown.pair.second ? 1 : 2;
     std::vector<ReadAhead::Wish> jobs;
     for (size_t i = onScreen; i < wanted.size(); ++i) {
         const PageCache::Key key = wanted[i];

@@ -9,6 +9,7 @@
 #include "display/PageModes.h"
 #include "display/ReadAhead.h"
 #include "display/SpreadComposer.h"
+#include "display/SpreadPlan.h"
 
 #include <QImage>
 #include <QObject>
@@ -45,6 +46,11 @@ namespace duofolio {
 // ahead is given out only for exactly the pages, page mode and arrangement it was made of
 // (takeComposed), and it counts in the cache's budget.
 //
+// Which pages stand together is the spread plan (SpreadPlan): from the page mode, the book's
+// spread options and the pages' shapes, which come from the book's sizes (read from headers in
+// the background, or from decodes) and correct the plan as they come. The selection is always
+// the first page of a spread of the plan: selecting a page inside one selects that spread.
+//
 // Failures: page() and pagesOf() throw the page loader's or the source's Error, as a fresh read
 // would, when the page is shown; a page that fails while read ahead is just not kept.
 // Everything but the jobs read ahead runs on the UI thread.
@@ -72,7 +78,8 @@ public:
     // How the spreads around the selection are shown, for composing them ahead.
     struct SpreadStyle {
         Arrangement habaTaka = kArrangeW;
-        // False when a single page is shown as it is, with no spread composed around it.
+        // False when a single page is shown as it is, with no spread composed around it: the
+        // model decides it for each spread (a spread of one page of a folder list).
         bool composed = true;
         // With fit on, the area the picture is fitted into: a spread shown small there is also
         // reduced ahead. Empty with fit off.
@@ -109,7 +116,8 @@ public:
     PageRef refOf(int index) const;
 
     // The page the user went to, -1 for none; select() announces a real change
-    // (selectionChanged), which displays it.
+    // (selectionChanged), which displays it. A page inside a spread of the plan selects that
+    // spread's first page.
     int selected() const { return mSelected; }
     void select(int index); // out-of-range values select nothing
     // The first page of the spread shown (gazoBan), announced on every set (shownChanged).
@@ -129,7 +137,37 @@ public:
     bool fit() const { return mFit; }
     void setFit(bool on);
 
-    // The pair of the spread that begins at `first` (PagePair), and of the selection.
+    // ---- the spread plan ----
+    // The book's spread options (for a new book, the defaults the window gives): a change
+    // drops the anchor and keeps the selection in the spread that now holds it.
+    SpreadOptions spreadOptions() const { return mOptions; }
+    void setSpreadOptions(SpreadOptions options);
+    // The plan as it stands (brought up to date with the sizes known now).
+    const SpreadPlan& plan() const;
+    // A spread of the plan as it is shown: its pages as a pair (exchanged in mode L), and the
+    // mode it is composed and placed in: the page mode, or T for a spread of one page.
+    struct ShownSpread {
+        PagePair pair;
+        PageMode mode = kModeR;
+        bool single() const { return mode == kModeT; }
+    };
+    ShownSpread shownSpreadAt(int page) const;
+    // A turn from the selection, wrapping at the ends: `pages` 1 is the one-page step (the
+    // plan's pairing then begins at the page it reaches); any other a turn to the next or the
+    // previous spread (`pages` pages in the plain pairing).
+    void turn(int pages, int direction);
+    // Which end that turn would wrap past: +1 past the last spread, -1 back past the first, 0
+    // for a turn inside the book.
+    int turnWraps(int pages, int direction) const;
+    // The first page of the book's last spread.
+    int lastSpreadStart() const;
+    // The last page of the spread at `page` (the page itself in the plain pairing).
+    int lastOfSpread(int page) const;
+    // The plan's anchor (SpreadPlan), -1 for none.
+    int anchor() const { return mAnchor; }
+
+    // The pair of the spread that begins at `first` in the plain pairing (PagePair), and of the
+    // selection.
     PagePair pairAt(int first, PageMode pageMode) const;
     PagePair pair(PageMode pageMode) const { return pairAt(mSelected, pageMode); }
     // The file a page is read from: the listed path in a folder list, the kept copy of an
@@ -188,6 +226,10 @@ signals:
     void pageModeChanged(duofolio::PageMode mode);
     void arrangementChanged(duofolio::Arrangement arrangement);
     void fitChanged(bool on);
+    void spreadOptionsChanged(duofolio::SpreadOptions options);
+    // Sizes that came changed the plan; the selection stays where it is (its spread may hold
+    // other pages now).
+    void planChanged();
 
 private:
     // What a page read needs, taken on the UI thread.
@@ -196,6 +238,8 @@ private:
         PageRef page;
         PageSource::Reading reading;
         quint64 generation = 0;
+        std::shared_ptr<PageSizes> sizes; // where the page's decoded size is noted
+        int slot = -1;
     };
     // A spread to compose ahead: its pages, how, and which request it is (a later request for
     // the same spread replaces it).
@@ -217,6 +261,12 @@ private:
     QImage readAndKeep(const Task& task, bool readAhead);
     void dropPages();
     void mapRefs();
+    // The plan made again from what is known now; with `keepSelection`, the selection that no
+    // longer begins a spread becomes the anchor (it stays on screen).
+    void replan(bool keepSelection) const;
+    int slotOf(int index) const;
+    void sizesKnown();
+    void noteDecodedSize(const Task& task, QSize size);
 
     std::shared_ptr<PageSource> mBook;
     int mOpensBefore = 0; // archive opens of the books before this one
@@ -231,6 +281,14 @@ private:
     int mLastAround = -1; // where the last read ahead was centred
     bool mBackward = false; // the user's last move went back
     ComposedSpread mComposed;
+    SpreadOptions mOptions;
+    mutable int mAnchor = -1;
+    mutable std::vector<int> mSlots; // each list index's place in the book's order
+    mutable bool mSlotsStale = true;
+    mutable SpreadPlan mPlan;
+    mutable bool mPlanStale = true; // the list, mode or options changed since the plan was made
+    mutable quint64 mPlanSizes = 0; // the sizes' revision the plan was made from
+    std::atomic<bool> mSizesPending { false }; // a decode's sizesKnown() is on its way
     std::vector<PageCache::Key> mWanted; // by the last read ahead, most wanted first
     std::thread::id mOwner; // the UI thread
     std::mutex mRequestMutex;

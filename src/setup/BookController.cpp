@@ -14,13 +14,6 @@ namespace duofolio {
 
 namespace {
 
-// The item shown beside item `index` in a two-page spread: the next one, or past the last
-// page the first.
-QString spreadPartner(const QStringList& items, int index)
-{
-    return items.value(index >= items.size() - 1 ? 0 : index + 1);
-}
-
 // Where item `shown` of `before` stands in `after`, the same items in another order or fewer of
 // them; -1 when it is not there. Items of one name take their pages in turn, and a cut keeps
 // the first of them: the item is the same occurrence of its name.
@@ -152,9 +145,9 @@ bool BookController::spreadIsSound(PageSource& source, int first) const
 {
     if (mPages.count() == 0)
         return true;
-    const PagePair pair = mPages.pairAt(first, mPages.pageMode());
-    const int needed = std::max(source.slotOf(mPages.refOf(pair.first)),
-        mPages.pageMode() == kModeT ? 0 : source.slotOf(mPages.refOf(pair.second)));
+    const PageModel::ShownSpread spread = mPages.shownSpreadAt(first);
+    const int needed = std::max(source.slotOf(mPages.refOf(spread.pair.first)),
+        spread.single() ? 0 : source.slotOf(mPages.refOf(spread.pair.second)));
     return needed < source.sound();
 }
 
@@ -304,9 +297,9 @@ void BookController::cut(int keep)
         index = mNatural ? sameItemIndex(before, shown, shownItems) : (shown < keep ? shown : -1);
     const bool kept = index >= 0;
     // The cut may take away the page shown beside the selected one (in natural order, a page
-    // listed after the damage may stand next to it): then the spread is shown again.
-    const bool partnerChanged = kept && mPages.pageMode() != kModeT
-        && spreadPartner(before, shown) != spreadPartner(shownItems, index);
+    // listed after the damage may stand next to it; the last page may lose its partner): then
+    // the spread is shown again.
+    const QString partnerBefore = kept ? partnerOf(shown) : QString();
     mPages.setListed(listed);
     mPages.setNames(shownItems);
     if (!kept) {
@@ -317,9 +310,17 @@ void BookController::cut(int keep)
     }
     mPages.keepShown(index); // nothing is displayed again
     mView.showKeptAt(index, keep);
-    if (partnerChanged)
+    if (partnerOf(index) != partnerBefore)
         mView.showSpreadAgain();
     mView.thumbnailsChanged();
+}
+
+QString BookController::partnerOf(int index) const
+{
+    const PageModel::ShownSpread spread = mPages.shownSpreadAt(index);
+    if (spread.single())
+        return {};
+    return mPages.name(spread.pair.first == index ? spread.pair.second : spread.pair.first);
 }
 
 bool BookController::naturalOrderActs() const

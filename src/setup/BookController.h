@@ -78,6 +78,8 @@ private:
     // work's failure when `thrown`, else reports it.
     void finishWork(bool thrown);
     void cut(int keep);
+    // The name of the page shown beside page `index` in its spread; empty for a spread of one.
+    QString partnerOf(int index) const;
 
     PageModel& mPages;
     BookView& mView;

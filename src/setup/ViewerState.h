@@ -101,6 +101,7 @@ struct ViewerState {
     ModelList archiveItems; // image entries of the archive listed, in archive order
     bool archiveNaturalOrder = false; // archive lists shown in natural order; saved at exit
     ReadingOptions reading; // resume, the next book at the end ([reading] in the settings file)
+    SpreadOptions spreadDefaults; // the pairing a new book starts with; saved at exit
     // The largest page of a RAR, 7z or tar archive that is unpacked; larger ones are refused.
     qint64 archiveMaxEntryBytes = qint64(1) << 30;
     ModelField<int> gazoBan; // the first page of the shown spread
@@ -108,6 +109,7 @@ struct ViewerState {
     int pageStep = 0; // images per turn: 2 in modes R and L, 1 in mode T
     ModelField<Arrangement> habaTaka;
     ModelField<bool> fitOn; // best-fit every newly composed picture
+    bool fitWidth = false; // every newly shown picture fills the area's width; saved at exit
     bool dragging = false; // the left button pans the picture
     float dragX = 0, dragY = 0; // last pointer position while panning
     bool listOn = false; // the image list panel is shown

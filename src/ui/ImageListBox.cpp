@@ -39,6 +39,10 @@ ImageListBox::ImageListBox(std::shared_ptr<PageModel> pages, QWidget* parent)
             if (row >= 0)
                 selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
             mPages->select(row);
+            // A page inside the spread shown selects that spread: the highlight goes back to
+            // its first page.
+            if (row >= 0 && mPages->selected() != row)
+                followShown();
         });
     // The control follows the model.
     connect(mPages.get(), &PageModel::namesChanged, this, [this] {

@@ -203,8 +203,11 @@ void TForm1::bindListAndPageSlider()
 {
     // A page selected in the model (a key, a click, the slider, the slideshow) is displayed.
     connect(pages.get(), &duofolio::PageModel::selectionChanged, this, on(this, &TForm1::ListBox1Change));
+    // Sizes that came changed the pairing around the page shown.
+    connect(pages.get(), &duofolio::PageModel::planChanged, this, on(this, &TForm1::followPlan));
     onPress(ListBox1->viewport(), this, &TForm1::ListBox1MouseDown);
     connect(tbrPage, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrPageChange));
+    connect(tbrPage, &QSlider::sliderReleased, this, on(this, &TForm1::showSelectionOnSlider));
     connect(tbrPage, &duofolio::TrackBar::wheelTurned, this,
         [this](Qt::KeyboardModifiers m, int delta) { guardCall([&] { tbrPageMouseWheel(m, delta); }); });
 }
@@ -235,6 +238,11 @@ void TForm1::bindPopupMenus()
         connect(menu, &QMenu::aboutToShow, this, [this] {
             archiveNaturalOrderItem->setEnabled(book->naturalOrderActs());
         });
+    connect(coverAloneItem, &QAction::triggered, this, on(this, &TForm1::switchCoverAlone));
+    connect(widePageAloneItem, &QAction::triggered, this, on(this, &TForm1::switchWidePageAlone));
+    connect(fitWidthItem, &QAction::triggered, this, on(this, &TForm1::switchFitWidth));
+    connect(pages.get(), &duofolio::PageModel::spreadOptionsChanged, this,
+        [this](duofolio::SpreadOptions options) { showSpreadOptions(options); });
     connect(pmnSaisyo, &QAction::triggered, this, on(this, &TForm1::pmnSaisyoClick));
     connect(pmn2PageMae, &QAction::triggered, this, on(this, &TForm1::pmn2PageMaeClick));
     connect(pmn1pageMae, &QAction::triggered, this, on(this, &TForm1::pmn1pageMaeClick));

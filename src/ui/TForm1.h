@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "display/PageModes.h"
+#include "display/SpreadPlan.h"
 #include "platform/Services.h"
 #include "setup/ViewerState.h"
 
@@ -150,6 +152,9 @@ public:
     QAction* pmnRLkirikae = nullptr;
     QAction* pmnFitOnOff = nullptr;
     QAction* pmnHata = nullptr;
+    QAction* coverAloneItem = nullptr; // checked: the first page stands alone
+    QAction* widePageAloneItem = nullptr; // checked: a page wider than tall stands alone
+    QAction* fitWidthItem = nullptr; // checked: the spread's width fills the picture area
     QAction* pmnSlideOnOff = nullptr;
     QAction* MenuItem3 = nullptr;
     QAction* pmListView = nullptr;
@@ -238,6 +243,16 @@ public:
     void acFitOnOffExecute(); // acFitOnOffExecute
     void acFitHabaTakaExecute(); // acFitHabaTakaExecute
     void acRightOnOffExecute(); // acRightOnOffExecute
+    // The pairing of the book shown: the cover alone, a wide page alone (the items' choice is
+    // also the pairing new books start with). The spread holding the page shown is shown.
+    void switchCoverAlone();
+    void switchWidePageAlone();
+    // The items show the pairing of the book shown.
+    void showSpreadOptions(duofolio::SpreadOptions options);
+    // Fit to width on or off: on, every spread shown fills the picture area's width, from its
+    // top, and Up and Down scroll it (best fit goes off); off, scale 1.
+    void switchFitWidth();
+    void setFitWidth(bool on); // the state and its item, without a change of scale
     void ImageViewer1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseMove(Qt::KeyboardModifiers shift, float x, float y);
     void ImageViewer1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
@@ -260,6 +275,7 @@ public:
     void ImageViewer1MouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
     void tbrPageMouseWheel(Qt::KeyboardModifiers shift, int wheelDelta);
     void tbrPageChange(); // tbrPageChange: the page slider moved
+    void showSelectionOnSlider(); // the page slider on the first page of the spread selected
     void btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void btnTugiMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, float x, float y);
     void pmnSaisyoClick(); // to the first image
@@ -343,6 +359,13 @@ private:
     // The spread at list index `ban`, read through the book's source, composed and shown
     // with its status row.
     void showSpread(int ban);
+    // A page shown as the file it is, with no spread composed around it (a folder's page alone).
+    void showPageAsItIs(int index);
+    // A new picture's place: its reading corner for the mode it is shown in, and fit.
+    void placeNewPicture(duofolio::PageMode mode);
+    // The plan changed under the spread on screen (sizes came): shown again when its pages
+    // changed, else the read ahead follows.
+    void followPlan();
     // Hands the page at `ban` to the program the desktop associates with it.
     void handOff(int ban);
     // The book at FZFilMei (a folder when `folder`), listed and its first spread shown (or the
@@ -374,6 +397,12 @@ private:
     QTimer* mStatusNoteTimer = nullptr;
 
     bool mShown = false;
+    duofolio::PageMode mComposing
+        = duofolio::PageMode(0); // the mode a spread is composed in now; 0: st.pageMode
+    struct ShownPages {
+        duofolio::PagePair pair;
+        duofolio::PageMode mode = duofolio::kModeR;
+    } mShownSpread; // the spread on screen
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window
 };
 

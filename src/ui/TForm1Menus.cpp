@@ -88,6 +88,12 @@ void TForm1::buildActionsAndMenus()
     pmnRLkirikae = item(PopupMenu2, "pmnRLkirikae", "右開き(右綴じ) / 左開き(左綴じ) / 1枚表示 切り替え");
     pmnFitOnOff = item(PopupMenu2, "pmnFitOnOff", "画像フィットのOn/Off");
     pmnHata = item(PopupMenu2, "pmnHata", "そのまま並べる / 高さを揃える");
+    coverAloneItem = item(PopupMenu2, "coverAloneItem", tr("表紙を単独で表示"));
+    coverAloneItem->setCheckable(true);
+    widePageAloneItem = item(PopupMenu2, "widePageAloneItem", tr("横長のページを単独で表示"));
+    widePageAloneItem->setCheckable(true);
+    fitWidthItem = item(PopupMenu2, "fitWidthItem", tr("幅に合わせる"));
+    fitWidthItem->setCheckable(true);
     pmnSlideOnOff = item(PopupMenu2, "pmnSlideOnOff", "スライドOn/Off");
     resumeItem = item(PopupMenu2, "resumeItem", tr("続きから読む"));
     resumeItem->setCheckable(true);

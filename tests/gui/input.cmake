@@ -8,4 +8,6 @@ duofolio_add_test(gui_input GUI
             ${CMAKE_CURRENT_LIST_DIR}/input/NavigationTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/input/KeyMapTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/input/SlideshowTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/input/SpreadTurningTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/input/FitWidthTest.cpp
     LIBS duofolio_ui Qt6::Test)

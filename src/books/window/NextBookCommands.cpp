@@ -42,7 +42,7 @@ void TForm1::turnToNeighbourBook(int direction)
 void TForm1::readNextBookAhead()
 {
     const int shown = pages->selected();
-    if (!st.reading.nextBook || turnLeavesBook(shown, st.pageStep, +1, pages->count()) == 0)
+    if (!st.reading.nextBook || pages->turnWraps(st.pageStep, +1) == 0)
         return;
     NextBookAhead::Setup setup;
     setup.masks = st.maskList;

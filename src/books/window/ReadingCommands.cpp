@@ -77,7 +77,7 @@ int TForm1::startOf(const PageSource& source, const OpenHow& how)
             pages->keepComposed(0, *how.prepared->spread);
     }
     if (how.atLastSpread)
-        return lastSpreadStart(pages->count(), st.pageStep);
+        return pages->lastSpreadStart();
     // Without resume the book opens at its first page, which is not where the reader left it:
     // that place is kept until a page is turned.
     if (!st.reading.resume && readingLog)

@@ -3,6 +3,7 @@
 // archive, through the book controller.
 #include "books/NextBookAhead.h"
 #include "catalogue/PageSource.h"
+#include "display/PageModel.h"
 #include "setup/BookController.h"
 #include "ui/TForm1.h"
 
@@ -17,6 +18,8 @@ void TForm1::openBook(const QString& path, bool folder)
     place.masks = st.maskList;
     place.tempFolder = st.places.tempFolder(st.appDir);
     place.unpackLimits.maxEntryBytes = st.archiveMaxEntryBytes;
+    // A new book is paired as new books are; a store of books read gives a book its own.
+    pages->setSpreadOptions(st.spreadDefaults);
     const OpenHow how = std::exchange(mOpenHow, {});
     const auto start = [this, how](const duofolio::PageSource& source) { return startOf(source, how); };
     if (how.prepared && how.prepared->path == path) {

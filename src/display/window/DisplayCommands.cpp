@@ -44,8 +44,7 @@ void TForm1::readAroundShown()
     PageModel::SpreadStyle style;
     style.habaTaka = st.habaTaka;
     // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
-    // a spread of its own (myBitmapZdraw).
-    style.composed = !(st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre());
+    // a spread of its own (myBitmapZdraw): the model tells them apart spread by spread.
     if (st.fitOn)
         style.fitArea = ImageViewer1->maximumViewportSize();
     pages->readAround(st.gazoBan, st.pageMode, style);
@@ -53,18 +52,21 @@ void TForm1::readAroundShown()
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
 {
-    const SpreadGeometry geometry = spreadGeometry(bmapR.size(), bmapL.size(), st.pageMode, st.habaTaka);
+    // A spread of one page of the plan is composed and placed as in mode T.
+    const PageMode mode = mComposing != 0 ? mComposing : PageMode(st.pageMode);
+    const SpreadGeometry geometry
+        = spreadGeometry(bmapR.size(), bmapL.size(), mode, st.habaTaka);
     if (geometry.width <= 0 || geometry.height <= 0)
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
-    PageModel::ComposedSpread made { bmapR.cacheKey(), bmapL.cacheKey(), st.pageMode, st.habaTaka,
+    PageModel::ComposedSpread made { bmapR.cacheKey(), bmapL.cacheKey(), mode, st.habaTaka,
         ImageViewer1->bitmap().cacheKey() };
     QImage reduction;
     if (made == pages->composedSpread()) {
         // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
         bmapZ = ImageViewer1->bitmap();
     } else if (std::optional<SpreadPicture> ahead
-        = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), st.pageMode, st.habaTaka })) {
+        = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), mode, st.habaTaka })) {
         // Composed ahead from these very pages: it only goes on screen. The spread shown so far
         // keeps its memory for a later spread.
         pages->composedSpread() = {};
@@ -82,16 +84,14 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         QImage shown = ImageViewer1->bitmap();
         ImageViewer1->releaseBitmap();
         pages->composedSpread() = {};
-        bmapZ = composeSpread(bmapR, bmapL, st.pageMode, st.habaTaka, std::move(shown));
+        bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(shown));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
     pages->setOnScreen(PageCache::costOf(bmapZ));
     // Shared, not copied: bmapZ is never drawn on again. A reduction made ahead is only for fit.
     ImageViewer1->setBitmap(bmapZ, st.fitOn ? reduction : QImage());
-    ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
-    if (st.fitOn)
-        ImageViewer1->bestFit();
+    placeNewPicture(mode);
 }
 
 void TForm1::gazoHyojFromList()
@@ -105,9 +105,9 @@ void TForm1::gazoHyojFromList()
         const int ban = pages->selected();
         if (ban < 0)
             return;
-        const PagePair pair = pages->pairAt(ban, st.pageMode);
-        if (!book->waitForPages(
-                st.pageMode == kModeT ? std::vector { pair.first } : std::vector { pair.first, pair.second }))
+        const PageModel::ShownSpread spread = pages->shownSpreadAt(ban);
+        if (!book->waitForPages(spread.single() ? std::vector { spread.pair.first }
+                                                : std::vector { spread.pair.first, spread.pair.second }))
             return; // a close or a new open came first, or the work ended without them
         if (pages->selected() == ban)
             break; // else the slideshow moved on meanwhile: that page is waited for
@@ -128,30 +128,77 @@ void TForm1::showSpread(int ban)
 {
     // The book is opened again when it changed on disk; each page is read through its source.
     pages->refresh();
-    const PagePair pair = pages->pairAt(ban, st.pageMode);
-    if (st.pageMode == kModeT && pages->source().showsSinglePagesAsTheyAre()) {
-        // The page itself is the picture; with fit on, its reduction may have been made ahead.
-        const QImage page = pages->page(pair.first);
-        const std::optional<SpreadPicture> ahead = st.fitOn
-            ? pages->takeComposed({ page.cacheKey(), 0, kModeT, st.habaTaka, false })
-            : std::nullopt;
-        pages->composedSpread() = {};
-        QImage shown = ImageViewer1->bitmap();
-        ImageViewer1->releaseBitmap();
-        pages->keepSpare(std::move(shown));
-        pages->setOnScreen(0); // a kept page
-        ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
-        ImageViewer1->scrollToCorner(readingStartCorner(st.pageMode));
-        if (st.fitOn)
-            ImageViewer1->bestFit();
-        return;
+    PageModel::ShownSpread spread = pages->shownSpreadAt(ban);
+    PagePictures loaded;
+    for (bool again = true;;) {
+        if (spread.single() && pages->source().showsSinglePagesAsTheyAre())
+            return showPageAsItIs(spread.pair.first);
+        loaded = pages->pagesOf(spread.pair, !spread.single());
+        // The pages' decodes may have told the plan their shape: a page wider than tall then
+        // stands alone.
+        const PageModel::ShownSpread now = pages->shownSpreadAt(ban);
+        if (!again
+            || (now.pair.first == spread.pair.first && now.pair.second == spread.pair.second
+                && now.mode == spread.mode))
+            break;
+        spread = now;
+        again = false;
     }
-    const PagePictures loaded = pages->pagesOf(pair, st.pageMode != kModeT);
-    QImage spread;
-    myBitmapZdraw(loaded.first, loaded.second, spread);
+    mComposing = spread.mode;
+    const AtExit composed { [this] { mComposing = PageMode(0); } };
+    mShownSpread = { spread.pair, spread.mode };
+    QImage picture;
+    myBitmapZdraw(loaded.first, spread.single() ? QImage() : loaded.second, picture);
     lblCaption->setText(pages->source().path);
     lblFilSaiz->setText(pictureSizeText(loaded.first.size()));
     showSelectedName(*pages, *edFilmei);
+}
+
+void TForm1::showPageAsItIs(int index)
+{
+    // The page itself is the picture; with fit on, its reduction may have been made ahead.
+    const QImage page = pages->page(index);
+    const std::optional<SpreadPicture> ahead = st.fitOn
+        ? pages->takeComposed({ page.cacheKey(), 0, kModeT, st.habaTaka, false })
+        : std::nullopt;
+    pages->composedSpread() = {};
+    mShownSpread = { { index, index }, kModeT };
+    QImage shown = ImageViewer1->bitmap();
+    ImageViewer1->releaseBitmap();
+    pages->keepSpare(std::move(shown));
+    pages->setOnScreen(0); // a kept page
+    ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
+    placeNewPicture(kModeT);
+    if (st.pageMode != kModeT) {
+        // A page alone in a spread mode: the status row follows it as it follows a spread.
+        lblCaption->setText(pages->source().path);
+        lblFilSaiz->setText(pictureSizeText(page.size()));
+        showSelectedName(*pages, *edFilmei);
+    }
+}
+
+void TForm1::placeNewPicture(PageMode mode)
+{
+    if (st.fitWidth)
+        ImageViewer1->fitWidth(); // then from the top
+    ImageViewer1->scrollToCorner(readingStartCorner(mode));
+    if (st.fitOn)
+        ImageViewer1->bestFit();
+}
+
+void TForm1::followPlan()
+{
+    // Sizes that came changed which pages stand with the one on screen: it is shown again, in
+    // its place; otherwise only the spreads read ahead follow the plan.
+    if (pages->count() == 0 || pages->selected() < 0 || st.gazoBan != pages->selected() || book->isWaiting())
+        return;
+    const PageModel::ShownSpread now = pages->shownSpreadAt(st.gazoBan);
+    const bool same = now.pair.first == mShownSpread.pair.first && now.pair.second == mShownSpread.pair.second
+        && now.mode == mShownSpread.mode;
+    if (same)
+        readAroundShown();
+    else
+        gazoHyojFromList();
 }
 
 void TForm1::myGazoHyoj(int ban)
@@ -189,6 +236,7 @@ void TForm1::tbrBairituChange()
     lblBairitu->setText(zoomLabelText(ImageViewer1->bitmapScale()));
     acFitOnOff->setText(QStringLiteral("N"));
     st.fitOn = false;
+    setFitWidth(false); // a scale of the user's own
 }
 
 void TForm1::tbrBairituMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)
@@ -207,6 +255,7 @@ void TForm1::fitOnOff()
         acFitOnOff->setText(QStringLiteral("N"));
     } else {
         st.fitOn = true;
+        setFitWidth(false); // one fit at a time
         ImageViewer1->bestFit();
         acFitOnOff->setText(QStringLiteral("F"));
     }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,19 @@ void ImageViewer::bestFit()
         return;
     // The whole area, as it is once the picture fits and no scroll bar is shown.
     setBitmapScale(bestFitScale(mBitmap.size(), maximumViewportSize()));
+}
+
+void ImageViewer::fitWidth()
+{
+    if (mBitmap.isNull())
+        return;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    setBitmapScale(fitWidthScale(mBitmap.size(), maximumViewportSize(), scrollBar));
+}
+
+void ImageViewer::scrollByPage(int direction)
+{
+    scrollBy(0, -float(direction) * 0.9f * float(viewport()->height()));
 }
 
 void ImageViewer::scrollBy(float dx, float dy)

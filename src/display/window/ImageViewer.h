@@ -39,6 +39,11 @@ public:
     void setBitmapScale(float scale);
     // Fits the whole picture into the view when it is larger; otherwise scale 1.
     void bestFit();
+    // The picture's width fills the view (enlarged or reduced), beside the vertical scroll bar
+    // when it is taller than the view.
+    void fitWidth();
+    // Scrolls down (+1) or up (-1) by nine tenths of the view's height.
+    void scrollByPage(int direction);
     // Moves the picture by (dx, dy) view units: the scroll positions drop by dx and dy.
     void scrollBy(float dx, float dy);
     // Shows the picture's corner in the view's same corner, and keeps it there while the

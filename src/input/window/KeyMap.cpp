@@ -99,6 +99,10 @@ void TForm1::FormKeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers)
         pages->select(0);
     if (key == kKeyPageDown)
         pages->select(pages->count() - 1);
+    // Fitted to its width, the spread scrolls with Up and Down; the image list keeps them for
+    // its own selection.
+    if (st.fitWidth && (key == kKeyUp || key == kKeyDown) && QApplication::focusWidget() != ListBox1)
+        ImageViewer1->scrollByPage(key == kKeyDown ? +1 : -1);
 }
 
 void TForm1::ListBox1KeyDown(quint16& key, QChar& keyChar, Qt::KeyboardModifiers shift)
@@ -194,7 +198,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             else if (stroke.key == duofolio::kKeyUp)
                 pages->select(std::max(0, pages->selected() - 1));
             else if (stroke.key == duofolio::kKeyDown)
-                pages->select(std::min(pages->count() - 1, pages->selected() + 1));
+                pages->select(std::min(pages->count() - 1, pages->lastOfSpread(pages->selected()) + 1));
             else if (stroke.key == duofolio::kKeyEnd)
                 pages->select(pages->count() - 1);
         });

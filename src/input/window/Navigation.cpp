@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Page turning: the wrap-around turn (or the turn into the next book), the wheel, the page slider, the "<"
-// and ">" presses and the navigation items of the picture's popup menu. Every turn ends in selecting a page
-// in the page model; its change displays the spread that begins there (ListBox1Change), and the image list
-// follows.
+// Page turning: the wrap-around turn (or the turn into the next book), the wheel, the page
+// slider, the "<" and ">" presses and the navigation items of the picture's popup menu. Every
+// turn ends in selecting a page in the page model (a turn moves through its spread plan); its
+// change displays the spread that begins there (ListBox1Change), and the image list follows.
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
 #include "input/SlideInterval.h"
+#include "setup/BookController.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
 
 void TForm1::pageMekuru(int pg, int sw)
 {
-    // With "最後のページで次の本へ" a turn past either end goes into the book beside this one
-    // instead of wrapping.
-    const int leaves = duofolio::turnLeavesBook(pages->selected(), pg, sw, pages->count());
-    if (st.reading.nextBook && leaves != 0) {
+    // Spread to spread of the plan; one page (pg 1) moves one page and shifts the pairing. With
+    // "最後のページで次の本へ" a turn past either end goes into the book beside this one instead
+    // of wrapping.
+    const int leaves = st.reading.nextBook ? pages->turnWraps(pg, sw) : 0;
+    if (leaves != 0) {
         turnToNeighbourBook(leaves);
         return;
     }
-    pages->select(duofolio::wrapPageIndex(pages->selected(), pg, sw, pages->count()));
+    pages->turn(pg, sw);
 }
 
 void TForm1::wheelMekuru(Qt::KeyboardModifiers shif, int wheelDelt)
@@ -54,6 +56,19 @@ void TForm1::tbrPageChange()
     if (tbrPage->tag() != 0)
         return; // the display is moving the slider to follow the selection
     pages->select(duofolio::roundHalfEven(tbrPage->value()));
+    // A page inside the spread shown selects that spread: the slider goes back to its first
+    // page once it is let go.
+    if (!tbrPage->isSliderDown())
+        showSelectionOnSlider();
+}
+
+void TForm1::showSelectionOnSlider()
+{
+    if (pages->selected() < 0 || book->isWaiting() || tbrPage->value() == pages->selected())
+        return;
+    tbrPage->setTag(1);
+    tbrPage->setValue(pages->selected());
+    tbrPage->setTag(0);
 }
 
 void TForm1::btnMaeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, float, float)

@@ -40,6 +40,13 @@ constexpr int kAutomaticBudget = -1;
 const QString kList = QStringLiteral("list");
 const QString kArchiveNaturalOrder = QStringLiteral("archiveNaturalOrder");
 // The largest page unpacked from a RAR, 7z or tar archive, in MiB; read only.
+const QString kSpread = QStringLiteral("spread");
+const QString kCoverAlone = QStringLiteral("coverAlone");
+const QString kWidePageAlone = QStringLiteral("widePageAlone");
+
+const QString kView = QStringLiteral("view");
+const QString kFitWidth = QStringLiteral("fitWidth");
+
 const QString kArchive = QStringLiteral("archive");
 const QString kMaxEntryMiB = QStringLiteral("maxEntryMiB");
 constexpr int kDefaultMaxEntryMiB = 1024;
@@ -144,6 +151,11 @@ void TForm1::iniYomu()
     st.reading = duofolio::ReadingOptions::read(ini);
     resumeItem->setChecked(st.reading.resume);
     nextBookItem->setChecked(st.reading.nextBook);
+    // The pairing new books start with.
+    st.spreadDefaults.coverAlone = ini.readInteger(kSpread, kCoverAlone, 0) != 0;
+    st.spreadDefaults.widePageAlone = ini.readInteger(kSpread, kWidePageAlone, 0) != 0;
+    showSpreadOptions(st.spreadDefaults);
+    setFitWidth(ini.readInteger(kView, kFitWidth, 0) != 0);
     const StartupRules::Remembered remembered = StartupRules::remembered(st.filOrZip, st.FZFilMei);
     if (remembered.openOnStart)
         st.openOnStart = true;
@@ -154,7 +166,7 @@ void TForm1::iniYomu()
 
 void TForm1::iniKaku()
 {
-    // One replace of the file for all seven keys: a failure on the way (a value the file cannot
+    // One replace of the file for all its keys: a failure on the way (a value the file cannot
     // hold, a full disk) leaves the old file whole rather than a new placement and kind beside
     // the old path.
     duofolio::IniFile ini(iniPath(*this));
@@ -170,6 +182,9 @@ void TForm1::iniKaku()
     ini.writeString(kFilOrZip, kFZFilMei, st.FZFilMei);
     ini.writeInteger(kList, kArchiveNaturalOrder, st.archiveNaturalOrder ? 1 : 0);
     st.reading.write(ini);
+    ini.writeInteger(kSpread, kCoverAlone, st.spreadDefaults.coverAlone ? 1 : 0);
+    ini.writeInteger(kSpread, kWidePageAlone, st.spreadDefaults.widePageAlone ? 1 : 0);
+    ini.writeInteger(kView, kFitWidth, st.fitWidth ? 1 : 0);
     ini.commit();
 }
 
@@ -242,10 +257,19 @@ void TForm1::FormShow()
     thumHajimeSet();
     CreateImageControl();
     st.listOn = true;
+    // The zoom slider's start value is no scale of the user's: fit to width, as the settings
+    // file has it, stays on for the spread shown.
+    const bool fitWidth = st.fitWidth;
     tbrBairitu->setValue(1);
-    // The scale 1 just set turned fit off: a book resumed with fit on gets it back.
-    if (mResumedFit && !st.fitOn)
+    // The scale 1 just set turned fit off: a book resumed with fit on gets it back; otherwise
+    // fit to width, as the settings file has it, comes back.
+    if (mResumedFit && !st.fitOn) {
         fitOnOff();
+    } else if (fitWidth && !st.fitWidth) {
+        setFitWidth(true);
+        placeNewPicture(mShownSpread.mode);
+        bairituHyoj();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,6 +2,7 @@
 // Start-up of the main window on real folders: what the command line or the remembered path
 // opens, the notices, and the settings written back at close.
 #include "SetupFixture.h"
+#include "display/PageModel.h"
 #include "setup/StartupRules.h"
 #include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
@@ -179,8 +180,9 @@ TEST_F(Startup, OpensWhatTheCommandLineOrTheSettingsName)
 TEST_F(Startup, TheFirstSpreadIsLoadedOnce)
 {
     // The window takes its start-up size before the start path is shown, so that no change of
-    // the picture area's size loads the spread again. Each page of the first spread is read
-    // from its file once.
+    // the picture area's size loads the spread again. Each page of the first spread is decoded
+    // from its file once; its file may be opened once more, in the background, for the first
+    // bytes that give its size.
     for (const char* settings : { "", "[form]\ntop=20\nleft=20\nheight=420\nwidth=700\n" }) {
         SCOPED_TRACE(*settings ? "placed by the settings" : "no settings");
         QFile::remove(world->iniPath());
@@ -205,8 +207,11 @@ TEST_F(Startup, TheFirstSpreadIsLoadedOnce)
             }
         }
         close(watch);
-        EXPECT_EQ(opens.value("p01.png"), 1);
-        EXPECT_EQ(opens.value("p02.png"), 1);
+        EXPECT_EQ(form->pages->counts().shownReads, 2);
+        for (const char* page : { "p01.png", "p02.png" }) {
+            EXPECT_GE(opens.value(page), 1) << page;
+            EXPECT_LE(opens.value(page), 2) << page;
+        }
         form->hide();
     }
 }
@@ -232,8 +237,8 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
     // and the archive order the user left (archive order by default) is added.
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
-            + world->path("pics/gone.png")
-            + "\n[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n")
+            + world->path("pics/gone.png") + "\n[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n"
+            + "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n")
             .toStdString());
 }
 
@@ -266,6 +271,41 @@ TEST_F(Startup, TheArchiveOrderChoiceIsReadAtStartAndWrittenAtClose)
         EXPECT_EQ(form->archiveNaturalOrderItem->isChecked(), c.shown.first() == "1.png");
         EXPECT_TRUE(form->close());
         EXPECT_TRUE(world->readSettings().contains("[list]\n" + QString::fromUtf8(c.written)))
+            << world->readSettings().toStdString();
+    }
+}
+
+TEST_F(Startup, TheSpreadChoicesAndFitToWidthAreReadAtStartAndWrittenAtClose)
+{
+    for (const char* name : { "1.png", "2.png" })
+        writeImage(world->path(QStringLiteral("pair/") + name), 20, 20);
+    struct Case {
+        const char* name;
+        const char* settings; // the settings file's [spread] and [view] sections
+        SpreadOptions options; // for the book opened at start
+        bool fitWidth;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "no keys: the plain pairing, no fit to width", "", {}, false,
+            "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n" },
+        { "all chosen", "[spread]\ncoverAlone=1\nwidePageAlone=1\n[view]\nfitWidth=1\n", { true, true }, true,
+            "[spread]\ncoverAlone=1\nwidePageAlone=1\n[view]\nfitWidth=1\n" },
+        { "not numbers", "[spread]\ncoverAlone=yes\nwidePageAlone=2\n[view]\nfitWidth=on\n", { false, true },
+            false, "[spread]\ncoverAlone=0\nwidePageAlone=1\n[view]\nfitWidth=0\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->writeSettings(
+            "[filOrZip]\nfilOrZip=2\nFZFilMei=" + world->path("pair") + "\n" + QString::fromUtf8(c.settings));
+        auto form = makeForm(*world);
+        form->show();
+        EXPECT_EQ(form->pages->spreadOptions(), c.options);
+        EXPECT_EQ(form->coverAloneItem->isChecked(), c.options.coverAlone);
+        EXPECT_EQ(form->widePageAloneItem->isChecked(), c.options.widePageAlone);
+        EXPECT_EQ(form->fitWidthItem->isChecked(), c.fitWidth);
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(world->readSettings().contains(QString::fromUtf8(c.written)))
             << world->readSettings().toStdString();
     }
 }

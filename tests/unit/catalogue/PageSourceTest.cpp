@@ -38,7 +38,8 @@ template <class F> bool waitUntil(PageSource& source, F done)
     QEventLoop loop;
     QTimer limit;
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    for (auto signal : { &PageSource::listed, &PageSource::progressed, &PageSource::ended })
+    for (auto signal :
+        { &PageSource::listed, &PageSource::progressed, &PageSource::ended, &PageSource::sizesKnown })
         QObject::connect(&source, signal, &loop, [&] {
             if (done())
                 loop.quit();
@@ -128,6 +129,16 @@ TEST_F(PageSourceTest, EveryKindListsReadsAndEndsItsBookTheSameWay)
         EXPECT_EQ(source->sound(), kPages);
         EXPECT_EQ(source->available(), kPages);
         EXPECT_EQ(source->error(), QString());
+        // Each page's size, read from its headers in the background: every kind reads them.
+        const auto sizesKnown = [&] {
+            for (int n = 0; n < kPages; ++n)
+                if (!source->sizes()->at(n))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(waitUntil(*source, sizesKnown)) << "the pages' sizes never came";
+        for (int n = 0; n < kPages; ++n)
+            EXPECT_EQ(source->sizes()->at(n), QSize(20 + n, 30)) << n;
         for (int n = 0; n < kPages; ++n) {
             const PageFile page = source->read({ expected[n], 0 });
             const QImage image = loadPage(page.path(), page.name());

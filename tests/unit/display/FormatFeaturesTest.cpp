@@ -58,17 +58,6 @@ QString errorOf(const std::function<void()>& load)
     return {};
 }
 
-// The same file with the brands of its ftyp box saying plain HEIF ("mif1") in place of AVIF.
-QByteArray asPlainHeif(QByteArray avif)
-{
-    const quint32 ftypSize = qFromBigEndian<quint32>(avif.constData());
-    for (qsizetype at = 8; at + 4 <= qsizetype(ftypSize); at += 4) {
-        if (avif.mid(at, 4) == "avif" || avif.mid(at, 4) == "avis")
-            avif.replace(at, 4, "mif1");
-    }
-    return avif;
-}
-
 // Each ispe box (the picture's size in an ISO base media file) made to say `size`.
 QByteArray withIspeSize(QByteArray file, QSize size)
 {

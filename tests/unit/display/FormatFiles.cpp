@@ -64,6 +64,16 @@ void writeSourcePictures(const QString& folder)
     ASSERT_TRUE(runTool({ "convert", "-delay", "10", at("src.png"), at("neg.png"), at("anim.gif") }));
 }
 
+QByteArray asPlainHeif(QByteArray avif)
+{
+    const quint32 ftypSize = qFromBigEndian<quint32>(avif.constData());
+    for (qsizetype at = 8; at + 4 <= qsizetype(ftypSize); at += 4) {
+        if (avif.mid(at, 4) == "avif" || avif.mid(at, 4) == "avis")
+            avif.replace(at, 4, "mif1");
+    }
+    return avif;
+}
+
 QImage decodedPng(const QString& path)
 {
     return decodePicture(readFile(path), path, [](QSize size) { return size; });

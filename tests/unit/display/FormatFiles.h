@@ -28,6 +28,10 @@ void writeSourcePictures(const QString& folder);
 // The JPEG with an EXIF APP1 segment giving the orientation, right after its SOI marker.
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
 
+// The same file with the brands of its ftyp box saying plain HEIF ("mif1") in place of AVIF: an
+// AVIF file that libheif reads as HEIF, its transforms (clap, irot, imir) applied.
+QByteArray asPlainHeif(QByteArray avif);
+
 // A picture read back by our own PNG decoder (8-bit premultiplied ARGB; 16 bits rounded to 8).
 QImage decodedPng(const QString& path);
 
