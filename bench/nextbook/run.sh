@@ -50,19 +50,22 @@ make_shelf() {
 }
 
 # Turns through a book with the viewer (extra settings lines after the book); prints the probe's
-# summary line.
+# p50 and p90 and the UI thread's own work per turn, p50/p90 (bench/viewer/uibusy.c).
 measure() {
     local book=$1 extra=$2
-    local exe
+    local exe busylog
     exe=$(viewer_box)
+    busylog="$(dirname "$exe")/uibusy.log"
     [[ -n $extra ]] && printf '%b' "$extra" >>"$(dirname "$exe")/duofolio.ini"
-    start_viewer "$exe" "$book"
+    start_viewer "$exe" "$book" $(uibusy_env "$busylog")
     "$TOOLS/probe" settle "$VIEWER_PID"
-    local out
+    local out busy
     out=$("$TOOLS/probe" turn "$VIEWER_PID" --turns "$turns" --gap "$pause")
     stop_viewer
+    busy=$(uibusy_summary "$busylog" <(echo "$out"))
     echo "$out" >&2
-    awk '/^turns/ { print $4, $7 }' <<<"$out"
+    echo "$busy" >&2
+    echo "$(awk '/^turns/ { print $4, $7 }' <<<"$out") $(awk '/^ui work/ { print $6 "/" $9 }' <<<"$busy")"
 }
 
 build_tools
@@ -72,13 +75,14 @@ for kind in zip folder; do
     if [[ $kind == zip ]]; then inside=$(make_zip_book $((2 * turns + 8)) "$width" "$height"); else inside=$(make_folder_book $((2 * turns + 8)) "$width" "$height"); fi
     first=$(make_shelf "$kind" $((turns + 1)))
     echo "== $kind inside one book: $inside" >&2
-    read -r inP50 inP90 < <(measure "$inside" "")
+    read -r inP50 inP90 inWork < <(measure "$inside" "")
     echo "== $kind into the next book: $(dirname "$first")" >&2
-    read -r nextP50 nextP90 < <(measure "$first" '[reading]\nnextBook=1\n')
-    rows+=("$(printf '%-7s %12s %12s %12s %12s %10s %10s' "$kind" "$inP50" "$inP90" "$nextP50" "$nextP90" \
-        "$(ratio "$nextP50" "$inP50")" "$(ratio "$nextP90" "$inP90")")")
+    read -r nextP50 nextP90 nextWork < <(measure "$first" '[reading]\nnextBook=1\n')
+    rows+=("$(printf '%-7s %12s %12s %12s %12s %10s %10s %14s %14s' "$kind" "$inP50" "$inP90" "$nextP50" "$nextP90" \
+        "$(ratio "$nextP50" "$inP50")" "$(ratio "$nextP90" "$inP90")" "$inWork" "$nextWork")")
 done
 echo
 echo "page turn, key press to new spread on screen, $size pages; $turns turns, ${pause} ms pause before each; $(nproc) cores"
-printf '%-7s %12s %12s %12s %12s %10s %10s\n' "source" "inside p50" "inside p90" "into p50" "into p90" "p50 ratio" "p90 ratio"
+echo "(ui work: the UI thread's own work from the press to the new picture, p50/p90 ms, from inside the viewer)"
+printf '%-7s %12s %12s %12s %12s %10s %10s %14s %14s\n' "source" "inside p50" "inside p90" "into p50" "into p90" "p50 ratio" "p90 ratio" "inside work" "into work"
 printf '%s\n' "${rows[@]}"

@@ -159,6 +159,44 @@ TEST_F(PageModelPlanTest, TurnsMoveThroughThePlanAndTheOnePageStepShiftsThePairi
     EXPECT_EQ(model.shownSpreadAt(7).pair.second, 0) << "the last page with the first";
 }
 
+TEST_F(PageModelPlanTest, ATurnLeavesTheBookOnlyFromItsFirstOrLastSpread)
+{
+    // Where a turn goes into the book beside this one: past the plan's ends, not the page
+    // count's. Cover alone on 7 pages: 0 1|2 3|4 5|6; on 8: 0 1|2 3|4 5|6 7.
+    const struct {
+        const char* shapes;
+        SpreadOptions options;
+        int selected, pages, direction, leaves, lastStart;
+    } cases[] = {
+        { "nnnnnnn", { true, false }, 5, 2, +1, +1, 5 }, // last spread 5|6
+        { "nnnnnnn", { true, false }, 3, 2, +1, 0, 5 },
+        { "nnnnnnn", { true, false }, 0, 2, -1, -1, 5 }, // the cover
+        { "nnnnnnn", { true, false }, 1, 2, -1, 0, 5 },
+        { "nnnnnnnn", { true, false }, 7, 2, +1, +1, 7 }, // a last page alone
+        { "nnnnnnnn", { true, false }, 5, 2, +1, 0, 7 },
+        { "nnnnnnnn", { true, false }, 6, 1, +1, 0, 7 }, // one page on stays inside
+        { "nnnnnnnn", { true, false }, 7, 1, +1, +1, 7 },
+        { "nnnnnnn", {}, 5, 2, +1, +1, 6 }, // plain pairing: by the step from where the reader is
+        { "nnnnnnn", {}, 4, 2, +1, 0, 6 },
+        { "nnnnnnn", {}, 1, 2, -1, -1, 6 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shapes << " cover " << c.options.coverAlone << " at "
+                                        << c.selected << " by " << c.pages * c.direction);
+        ScratchDir own;
+        QStringList files;
+        for (int i = 0; c.shapes[i]; ++i) {
+            files << own.file(QStringLiteral("p%1.png").arg(i));
+            test::writeImage(files.last(), kNarrow.width(), kNarrow.height(), Qt::white);
+        }
+        planFor(test::folderBook(own.path(), files), c.options);
+        model.select(c.selected);
+        EXPECT_EQ(model.turnWraps(c.pages, c.direction), c.leaves);
+        EXPECT_EQ(model.lastSpreadStart(), c.lastStart);
+        model.setBook(nullptr);
+    }
+}
+
 TEST_F(PageModelPlanTest, SizesThatComeCorrectThePlanWithoutMovingThePageShown)
 {
     // A book whose sizes nobody reads ahead: the decodes tell them.
