@@ -26,6 +26,7 @@ ReadingLog::ReadingLog(PageModel& pages, BookStore& store, QObject* parent)
     connect(&pages, &PageModel::pageModeChanged, this, &ReadingLog::note);
     connect(&pages, &PageModel::arrangementChanged, this, &ReadingLog::note);
     connect(&pages, &PageModel::fitChanged, this, &ReadingLog::note);
+    connect(&pages, &PageModel::spreadOptionsChanged, this, &ReadingLog::note);
 }
 
 BookKey ReadingLog::keyOf(const PageSource& book)
@@ -70,6 +71,8 @@ void ReadingLog::note()
         held.key = mKey;
         held.lastRead = 0; // now
         held.movedFrom = std::exchange(mMovedFrom, QString());
+        held.coverAlone = mPages.spreadOptions().coverAlone;
+        held.widePageAlone = mPages.spreadOptions().widePageAlone;
         mStore.remember(held);
         return;
     }
@@ -82,6 +85,8 @@ void ReadingLog::note()
     record.pageMode = mPages.pageMode();
     record.arrangement = mPages.arrangement() == kArrangeH ? kArrangeH : kArrangeW;
     record.fit = mPages.fit();
+    record.coverAlone = mPages.spreadOptions().coverAlone;
+    record.widePageAlone = mPages.spreadOptions().widePageAlone;
     record.movedFrom = std::exchange(mMovedFrom, QString());
     mStore.remember(record);
 }

@@ -14,7 +14,7 @@ class PageModel;
 class PageSource;
 
 // Keeps the store of books read up to date with the book the page model shows: each time the
-// page shown, the page mode, the arrangement or fit changes, the book's record is handed to the
+// page shown, the page mode, the arrangement, fit or the spread options change, the book's record is handed to the
 // store (which writes it at most every two seconds, off the UI thread, and at close).
 //
 // begin() starts a book, once its list is set: it finds what the store remembers of it (under

@@ -9,7 +9,6 @@ namespace duofolio {
 namespace {
 
 const QString kReading = QStringLiteral("reading");
-const QString kSpread = QStringLiteral("spread");
 
 } // namespace
 
@@ -18,8 +17,6 @@ ReadingOptions ReadingOptions::read(IniFile& ini)
     ReadingOptions options;
     options.resume = ini.readInteger(kReading, QStringLiteral("resume"), 0) != 0;
     options.nextBook = ini.readInteger(kReading, QStringLiteral("nextBook"), 0) != 0;
-    options.coverAlone = ini.readInteger(kSpread, QStringLiteral("coverAlone"), 0) != 0;
-    options.widePageAlone = ini.readInteger(kSpread, QStringLiteral("widePageAlone"), 0) != 0;
     return options;
 }
 

@@ -68,6 +68,10 @@ void TForm1::showStoreNotice(const QString& text)
 int TForm1::startOf(const PageSource& source, const OpenHow& how)
 {
     const std::optional<BookRecord> remembered = readingLog ? readingLog->begin(source) : std::nullopt;
+    // A book read before is paired as its reader chose for it; a new one as new books are.
+    if (remembered)
+        pages->setSpreadOptions({ remembered->coverAlone, remembered->widePageAlone });
+    showSpreadOptions(pages->spreadOptions());
     mResumedFit = false;
     // Pages read ahead for this very list are kept as if read now.
     if (how.prepared && how.prepared->names == pages->names()) {

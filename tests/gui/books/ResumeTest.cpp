@@ -128,3 +128,32 @@ TEST_F(Resume, AnImageFileNamedOpensItsFolderThereOnlyWithTheOptionOn)
         quit();
     }
 }
+
+TEST_F(Resume, ABooksOwnPairingComesBackWithItAndNotWithAnother)
+{
+    const QString a = dir.file("books/a.zip");
+    const QString b = dir.file("books/b.zip");
+    const QString c = dir.file("books/c.zip");
+    for (const QString& zip : { a, b, c })
+        writeBook(zip, 6);
+    start({ b }); // read with the plain pairing
+    quit();
+    start({ a });
+    setOption(form->coverAloneItem, true);
+    quit();
+    // Remembered whether or not the reader resumes: a keeps its cover alone; b, read before
+    // with the pairing plain, stays plain; c, never read, takes the last choice made.
+    const struct {
+        const char* name;
+        QString book;
+        bool coverAlone;
+    } cases[] = { { "a", a, true }, { "b", b, false }, { "c", c, true } };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        start({ row.book });
+        EXPECT_EQ(form->coverAloneItem->isChecked(), row.coverAlone);
+        typeKey(Qt::Key_Right);
+        EXPECT_EQ(page(), row.coverAlone ? 1 : 2) << "the first turn past the cover alone, or past 0|1";
+        quit();
+    }
+}

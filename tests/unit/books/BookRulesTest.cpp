@@ -123,12 +123,10 @@ TEST(ReadingOptions, OffUnlessTheSettingsFileTurnsThemOn)
     const ReadingOptions read = ReadingOptions::read(ini);
     EXPECT_TRUE(read.resume);
     EXPECT_FALSE(read.nextBook);
-    EXPECT_TRUE(read.coverAlone);
-    EXPECT_FALSE(read.widePageAlone);
 
     IniFile none(dir.file("none.ini"));
     const ReadingOptions defaults = ReadingOptions::read(none);
-    EXPECT_FALSE(defaults.resume || defaults.nextBook || defaults.coverAlone || defaults.widePageAlone);
+    EXPECT_FALSE(defaults.resume || defaults.nextBook);
 
     ReadingOptions changed = read;
     changed.resume = false;
