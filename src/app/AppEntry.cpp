@@ -9,6 +9,7 @@
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,11 @@
 #include <memory>
 
 namespace duofolio {
+
+QString mainWindowTitle()
+{
+    return QCoreApplication::translate("AppEntry", kMainWindowTitleText);
+}
 
 namespace {
 
@@ -82,6 +88,9 @@ int runViewer(char* programName, const QStringList& args)
     int qtArgc = 1;
     char* qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
+    // The windows are made in the environment's language; the settings file's choice, read at
+    // start-up, may change it.
+    Translations::apply(UiLanguage::fromProcess());
     Services::installDefaults();
     configureImageLoading(); // before any worker thread loads a picture
 
@@ -93,8 +102,9 @@ int runViewer(char* programName, const QStringList& args)
     auto form2 = std::make_unique<TForm2>();
     Form2 = form2.get();
 
-    // Other viewers find this one by the main window's title, once start-up has set it.
-    WindowRegistry registry(form1.get());
+    // Other viewers find this one by the main window's title as written, once start-up has set
+    // a title, whichever language it shows.
+    WindowRegistry registry(form1.get(), kMainWindowTitle);
     new QuitWhenClosed(form1.get());
 
     form1->show();
@@ -113,7 +123,7 @@ int runApplication(int argc, char** argv)
     const QStringList args = userArguments(argc, argv);
     switch (StartupRules::infoRequest(args, QDir::currentPath())) {
     case StartupRules::InfoRequest::Help:
-        std::fputs(QCoreApplication::translate("duofolio", kUsage).toLocal8Bit().constData(), stdout);
+        std::fputs(kUsage, stdout); // in English, as the manual page
         return 0;
     case StartupRules::InfoRequest::Version:
         std::fputs("duofolio " DUOFOLIO_VERSION "\n", stdout);
