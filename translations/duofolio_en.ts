@@ -354,6 +354,13 @@ so Duofolio starts without opening anything.</translation>
         <source>倍率=</source>
         <translation>Zoom=</translation>
     </message>
+    <message numerus="yes">
+        <source>%n枚目</source>
+        <translation>
+            <numerusform>Page %n</numerusform>
+            <numerusform>Page %n</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

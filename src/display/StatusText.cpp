@@ -24,7 +24,8 @@ QString pictureSizeText(QSize size)
 
 QString pageNumberText(int index)
 {
-    return QCoreApplication::translate("StatusText", "%n枚目", nullptr, index + 1);
+    const int page = index + 1; // an expression as the count would hide the text from lupdate
+    return QCoreApplication::translate("StatusText", "%n枚目", nullptr, page);
 }
 
 QString zoomLabelText(float scale)
