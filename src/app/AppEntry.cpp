@@ -77,7 +77,11 @@ const char kUsage[] = "Usage: duofolio [FILE | FOLDER | ARCHIVE]\n"
                       "\n"
                       "The settings file and the work folders temp and GAZO lie beside the program\n"
                       "when its folder can be written; otherwise in $XDG_CONFIG_HOME/duofolio,\n"
-                      "$XDG_CACHE_HOME/duofolio and $XDG_DATA_HOME/duofolio.\n";
+                      "$XDG_CACHE_HOME/duofolio and $XDG_DATA_HOME/duofolio.\n"
+                      "\n"
+                      "The window speaks English or Japanese: the first of the languages named by\n"
+                      "LANGUAGE, LC_ALL, LC_MESSAGES and LANG that it has (Japanese for none, and in\n"
+                      "the C locale), unless the settings file chooses with [ui] language=ja or en.\n";
 
 // Creates the three windows, main window first, and runs the message loop until the main
 // window has closed.
