@@ -11,8 +11,8 @@ inline const QString kGuardName = QStringLiteral("MyUniqueAppMutex_Duofolio");
 // The main window's title as written. A starting viewer finds the running one by this title,
 // in whatever language either speaks: the running viewer registers under it (see runViewer),
 // while its window shows mainWindowTitle().
-inline constexpr char kMainWindowTitleText[] = QT_TRANSLATE_NOOP("AppEntry",
-    "Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
+inline constexpr char kMainWindowTitleText[] = QT_TRANSLATE_NOOP(
+    "AppEntry", "Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
 inline const QString kMainWindowTitle = QString::fromUtf8(kMainWindowTitleText);
 // The title in the language spoken.
 QString mainWindowTitle();

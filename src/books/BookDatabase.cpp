@@ -134,13 +134,16 @@ void BookDatabase::open()
         return;
     if (damaged) {
         if (setAside(&cause) && openFile(&cause, &damaged)) {
-            mOpenNotice = QCoreApplication::translate("BookStore", "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
+            mOpenNotice = QCoreApplication::translate("BookStore",
+                "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
                               .arg(mFile, mSetAsideAs);
             return;
         }
     }
     openMemory();
-    mOpenNotice = QCoreApplication::translate("BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。").arg(mFile, cause);
+    mOpenNotice = QCoreApplication::translate(
+        "BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。")
+                      .arg(mFile, cause);
 }
 
 bool BookDatabase::checkFile(QString* cause, bool* damaged, int* version)
@@ -242,7 +245,8 @@ bool BookDatabase::setAside(QString* cause)
     for (int n = 2; exists(aside) || exists(aside + QStringLiteral("-wal")); ++n)
         aside = base + u'-' + QString::number(n) + suffix;
     if (std::rename(QFile::encodeName(mFile).constData(), QFile::encodeName(aside).constData()) != 0) {
-        *cause = QCoreApplication::translate("BookStore", "壊れた記録を別の名前にできません: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *cause = QCoreApplication::translate("BookStore", "壊れた記録を別の名前にできません: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // The log and its index belong to the damaged file: a new file must not take them up.
@@ -259,12 +263,15 @@ void BookDatabase::startAfresh()
     QString cause;
     bool damaged = false;
     if (!mInMemory && setAside(&cause) && openFile(&cause, &damaged)) {
-        mOpenNotice = QCoreApplication::translate("BookStore", "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
+        mOpenNotice = QCoreApplication::translate(
+            "BookStore", "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
                           .arg(mFile, mSetAsideAs);
         return;
     }
     openMemory();
-    mOpenNotice = QCoreApplication::translate("BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。").arg(mFile, cause);
+    mOpenNotice = QCoreApplication::translate(
+        "BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。")
+                      .arg(mFile, cause);
 }
 
 std::optional<BookRecord> BookDatabase::byPath(const QString& path)

@@ -68,12 +68,15 @@ void openArchive(const QString& path, OpenedArchive& a)
 {
     a.fd.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (a.fd.get() < 0)
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)").arg(path, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)")
+                        .arg(path, systemMessage(errno)));
     struct stat st;
     if (::fstat(a.fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)").arg(path, systemMessage(EISDIR)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)")
+                        .arg(path, systemMessage(EISDIR)));
     if (!S_ISREG(st.st_mode))
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "通常のファイルではありません: %1").arg(path));
+        throw Error(
+            QCoreApplication::translate("ArchiveUnpacker", "通常のファイルではありません: %1").arg(path));
     ::fcntl(a.fd.get(), F_SETFL, ::fcntl(a.fd.get(), F_GETFL) & ~O_NONBLOCK);
     a.size = qint64(st.st_size);
     ArchiveSignature sig = ArchiveSignature::atStart(a.fd.get());
@@ -123,7 +126,8 @@ QString signalText(int status)
             return QCoreApplication::translate("ArchiveUnpacker", "CPU 時間の上限を超えました");
         return QString::fromLocal8Bit(::strsignal(sig));
     }
-    return QCoreApplication::translate("ArchiveUnpacker", "終了コード %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return QCoreApplication::translate("ArchiveUnpacker", "終了コード %1")
+        .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 } // namespace
@@ -145,7 +149,8 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
 {
     const QString helper = helperPath();
     if (::access(QFile::encodeName(helper).constData(), X_OK) != 0)
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "展開用のプログラムが見つかりません: %1").arg(helper));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "展開用のプログラムが見つかりません: %1")
+                        .arg(helper));
     OpenedArchive archive;
     openArchive(mArchivePath, archive);
 
@@ -208,9 +213,11 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
         const HelperProcess::Read r = process->read(bytes, mLimits.idleTimeout);
         if (r == HelperProcess::Read::TimedOut) {
             process->kill();
-            throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを読む処理が応答しません: %1 (%2 秒)")
-                            .arg(mArchivePath)
-                            .arg(std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count()));
+            throw Error(
+                QCoreApplication::translate(
+                    "ArchiveUnpacker", "アーカイブを読む処理が応答しません: %1 (%2 秒)")
+                    .arg(mArchivePath)
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count()));
         }
         if (r == HelperProcess::Read::End)
             break;
@@ -229,10 +236,14 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
     // the signal (bubblewrap passes a signal on as 128 + its number).
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (report.state() == HelperReport::State::Running && !exitedWell)
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを読む処理が異常終了しました: %1 (%2)").arg(mArchivePath, signalText(status)));
+        throw Error(
+            QCoreApplication::translate("ArchiveUnpacker", "アーカイブを読む処理が異常終了しました: %1 (%2)")
+                .arg(mArchivePath, signalText(status)));
     report.end();
     if (report.state() == HelperReport::State::Invalid)
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを読む処理から不正な応答がありました: %1 (%2)").arg(mArchivePath, report.invalidReason()));
+        throw Error(QCoreApplication::translate(
+            "ArchiveUnpacker", "アーカイブを読む処理から不正な応答がありました: %1 (%2)")
+                        .arg(mArchivePath, report.invalidReason()));
     mLastReader = report.reader();
 }
 
@@ -244,8 +255,8 @@ ArchiveUnpacker::ArchiveUnpacker(const QString& archivePath, const QString& temp
     QByteArray pattern = QFile::encodeName(
         tempFolder + u'/' + kFolderPrefix + QString::number(qint64(::getpid())) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
-        throw Error(
-            QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを作成できません: %1\r\n%2").arg(tempFolder, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを作成できません: %1\r\n%2")
+                        .arg(tempFolder, systemMessage(errno)));
     mFolder = QFile::decodeName(pattern);
 }
 
@@ -264,7 +275,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
     {
         const std::lock_guard lock(mLock);
         if (mRunning)
-            throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを展開しています: %1").arg(mArchivePath));
+            throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを展開しています: %1")
+                            .arg(mArchivePath));
         mRunning = true;
         mEnded = false;
     }
@@ -279,7 +291,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         }
     } finish { *this };
     const auto cancelled = [this] {
-        return Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブの展開を取り消しました: %1").arg(mArchivePath));
+        return Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブの展開を取り消しました: %1")
+                         .arg(mArchivePath));
     };
 
     // A second pass starts from an empty folder.
@@ -295,7 +308,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
 
     Fd folderFd(::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.get() < 0)
-        throw Error(QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを開けません: %1\r\n%2").arg(mFolder, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを開けません: %1\r\n%2")
+                        .arg(mFolder, systemMessage(errno)));
     Progress state;
     struct stat st;
     if (::stat(QFile::encodeName(mArchivePath).constData(), &st) == 0)

@@ -63,7 +63,9 @@ void openPlace(Place& place, const QString& entryName, const QString& folder)
     place.path = EntryExtractor::copyPath(folder, entryName);
     const bool folderEntry = isFolderName(entryName);
     if (!folderEntry && parts.isEmpty())
-        throw Error(QCoreApplication::translate("EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+        throw Error(QCoreApplication::translate(
+            "EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1")
+                        .arg(entryName));
     place.leaf = folderEntry ? QString() : parts.takeLast();
     openFolders(place.dir, folder, parts, entryName);
 }
@@ -124,7 +126,9 @@ QStringList EntryExtractor::safeParts(const QString& entryName)
         if (piece.isEmpty() || piece == u"." || piece == u"..")
             continue;
         if (piece.contains(QChar(u'\0')))
-            throw Error(QCoreApplication::translate("EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+            throw Error(QCoreApplication::translate(
+                "EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1")
+                            .arg(entryName));
         parts.append(piece);
     }
     return parts;

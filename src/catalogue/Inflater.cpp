@@ -63,7 +63,8 @@ const Meanings& meanings(Inflater::Format format)
 
 [[noreturn]] void damaged(const char* why)
 {
-    throw Error(QCoreApplication::translate("ZipReader", "圧縮データが壊れています (%1)").arg(QLatin1String(why)));
+    throw Error(
+        QCoreApplication::translate("ZipReader", "圧縮データが壊れています (%1)").arg(QLatin1String(why)));
 }
 
 } // namespace

@@ -67,7 +67,8 @@ QString KeptSource::fileForOtherProgram(const PageRef& page, const QString& fold
         throw Error(QCoreApplication::translate("KeptSource", "展開した画像がありません: %1").arg(page.name));
     QFile source(keptCopy);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("KeptSource", "ファイルを開けません: %1\r\n%2").arg(keptCopy, source.errorString()));
+        throw Error(QCoreApplication::translate("KeptSource", "ファイルを開けません: %1\r\n%2")
+                        .arg(keptCopy, source.errorString()));
     makeFolder(folder);
     const QString target = zipHandOffPath(folder, page.name);
     copyStreamToFile(source, target);

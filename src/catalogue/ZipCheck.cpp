@@ -83,7 +83,8 @@ void ZipCheck::Shared::work()
             } catch (const std::exception& e) {
                 failure = QString::fromLocal8Bit(e.what());
             } catch (...) {
-                failure = QCoreApplication::translate("ZipCheck", "ZIP の項目を展開できません: %1").arg(reader->name(entry));
+                failure = QCoreApplication::translate("ZipCheck", "ZIP の項目を展開できません: %1")
+                              .arg(reader->name(entry));
             }
             if (!failure.isEmpty()) {
                 int known = firstFailure.load();

@@ -95,7 +95,9 @@ void applyZip64Extra(ZipEntry& entry, const uint8_t* extra, size_t length)
                 if (*field != kOverflow32)
                     continue;
                 if (vEnd - v < 8)
-                    throw Error(QCoreApplication::translate("ZipReader", "Zip64 の拡張フィールドが壊れています: %1").arg(entry.name));
+                    throw Error(
+                        QCoreApplication::translate("ZipReader", "Zip64 の拡張フィールドが壊れています: %1")
+                            .arg(entry.name));
                 *field = le64(v);
                 v += 8;
             }
@@ -292,7 +294,8 @@ ZipDirectory::Header ZipDirectory::header(uint64_t pos, ZipNameDecoder& decoder)
     entry.name = decoder.decode(raw, entry.flags & ZipEntry::kUtf8Name);
     applyZip64Extra(entry, h + CentralHeader::kSize + nameLength, extraLength);
     if (entry.localHeaderOffset > UINT64_MAX - mShift - LocalHeader::kSize - nameLength)
-        throw Error(QCoreApplication::translate("ZipReader", "ローカルヘッダの位置が壊れています: %1").arg(entry.name));
+        throw Error(QCoreApplication::translate("ZipReader", "ローカルヘッダの位置が壊れています: %1")
+                        .arg(entry.name));
     entry.localHeaderOffset += mShift;
     header.localHeaderLeastEnd = entry.localHeaderOffset + LocalHeader::kSize + nameLength;
     return header;

@@ -39,7 +39,8 @@ struct ZipEntryStream::Zlib {
 namespace {
 [[noreturn]] void failEntry(const ZipEntry& entry, const QString& reason)
 {
-    throw Error(QCoreApplication::translate("ZipReader", "ZIP の項目を展開できません: %1\r\n%2").arg(entry.name, reason));
+    throw Error(QCoreApplication::translate("ZipReader", "ZIP の項目を展開できません: %1\r\n%2")
+                    .arg(entry.name, reason));
 }
 } // namespace
 
@@ -50,7 +51,8 @@ uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
         failEntry(entry, QCoreApplication::translate("ZipReader", "暗号化されています"));
     if (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflate
         && entry.method != ZipEntry::kDeflate64)
-        failEntry(entry, QCoreApplication::translate("ZipReader", "対応していない圧縮方式です (%1)").arg(entry.method));
+        failEntry(entry,
+            QCoreApplication::translate("ZipReader", "対応していない圧縮方式です (%1)").arg(entry.method));
 
     uint8_t local[30];
     try {
@@ -64,7 +66,9 @@ uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
     if (offset > reader.fileSize() || entry.compressedSize > reader.fileSize() - offset)
         failEntry(entry, QCoreApplication::translate("ZipReader", "データが途中で切れています"));
     if (offset > entry.dataLimit || entry.compressedSize > entry.dataLimit - offset)
-        failEntry(entry, QCoreApplication::translate("ZipReader", "データが次の項目かセントラルディレクトリと重なっています"));
+        failEntry(entry,
+            QCoreApplication::translate(
+                "ZipReader", "データが次の項目かセントラルディレクトリと重なっています"));
     return offset;
 }
 

@@ -107,7 +107,8 @@ void ZipReader::open(const QString& path)
         readDirectory();
     } catch (const Error& e) {
         close();
-        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを読み込めません: %1\r\n%2").arg(path, e.message()));
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを読み込めません: %1\r\n%2")
+                        .arg(path, e.message()));
     }
 }
 
@@ -173,13 +174,15 @@ void ZipReader::checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector
         const uint64_t leastEnd
             = entry.compressedSize > UINT64_MAX - headerEnd ? UINT64_MAX : headerEnd + entry.compressedSize;
         if (start < cdEnd && leastEnd > cdOffset)
-            throw Error(
-                QCoreApplication::translate("ZipReader", "項目のデータがセントラルディレクトリと重なっています: %1").arg(entry.name));
+            throw Error(QCoreApplication::translate(
+                "ZipReader", "項目のデータがセントラルディレクトリと重なっています: %1")
+                            .arg(entry.name));
         entry.dataLimit = start < cdOffset ? cdOffset : mFileSize;
         if (k + 1 < order.size()) {
             const ZipEntry& next = mEntries[size_t(order[k + 1])];
             if (leastEnd > next.localHeaderOffset)
-                throw Error(QCoreApplication::translate("ZipReader", "項目のデータが別の項目と重なっています: %1 と %2")
+                throw Error(QCoreApplication::translate(
+                    "ZipReader", "項目のデータが別の項目と重なっています: %1 と %2")
                                 .arg(entry.name, next.name));
             entry.dataLimit = std::min(entry.dataLimit, next.localHeaderOffset);
         }

@@ -98,7 +98,8 @@ PageSource::Reading ZipSource::reading(const PageRef& page) const
     // aside).
     return [reader = reader(), name = page.name, archive = path, temp = mTempFolder, disk = mHooks.disk] {
         if (!reader)
-            throw Error(QCoreApplication::translate("ZipSource", "ZIP ファイルを開けません: %1").arg(archive));
+            throw Error(
+                QCoreApplication::translate("ZipSource", "ZIP ファイルを開けません: %1").arg(archive));
         const int index = reader->find(name);
         if (std::shared_ptr<const MemoryCopy> copy = MemoryCopy::make(*reader, index))
             return PageFile(copy->path(), name, {}, copy);
@@ -203,7 +204,9 @@ QString ZipSource::error() const
 
 QString ZipSource::progressText() const
 {
-    return mCheck ? QCoreApplication::translate("ZipSource", "確認中 %1/%2").arg(mCheck->checked()).arg(mCheck->count()) : QString();
+    return mCheck
+        ? QCoreApplication::translate("ZipSource", "確認中 %1/%2").arg(mCheck->checked()).arg(mCheck->count())
+        : QString();
 }
 
 } // namespace duofolio

@@ -34,8 +34,8 @@ PictureFormat pictureFormatFor(const QString& path)
         return { "PNG", -1 };
     if (ext == QLatin1String(".bmp"))
         return { "BMP", -1 };
-    throw Error(
-        QCoreApplication::translate("PictureFile", "この拡張子では画像を保存できません: \"%1\"\r\n%2").arg(extensionOf(path), path));
+    throw Error(QCoreApplication::translate("PictureFile", "この拡張子では画像を保存できません: \"%1\"\r\n%2")
+                    .arg(extensionOf(path), path));
 }
 
 void savePicture(const QImage& picture, const QString& path)
@@ -43,15 +43,18 @@ void savePicture(const QImage& picture, const QString& path)
     const PictureFormat format = pictureFormatFor(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, file.errorString()));
     QImageWriter writer(&file, format.format);
     writer.setQuality(format.quality);
     if (!writer.write(picture)) {
         file.cancelWriting();
-        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2").arg(path, writer.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, writer.errorString()));
     }
     if (!file.commit())
-        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, file.errorString()));
 }
 
 void makeFolder(const QString& path)

@@ -33,8 +33,7 @@ public:
         QMessageBox box(kind == Error ? QMessageBox::Critical : QMessageBox::Question,
             kind == Error ? QCoreApplication::translate("DialogService", "エラー")
                           : QCoreApplication::translate("DialogService", "確認"),
-            text,
-            QMessageBox::StandardButtons(buttons), boxOwner());
+            text, QMessageBox::StandardButtons(buttons), boxOwner());
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
         return box.exec();
     }

@@ -228,7 +228,8 @@ void IniFile::save()
 
 void IniFile::fail(const QString& cause) const
 {
-    throw Error(QCoreApplication::translate("IniFile", "設定ファイル「%1」に書き込めませんでした。\r\n%2").arg(mPath, cause));
+    throw Error(QCoreApplication::translate("IniFile", "設定ファイル「%1」に書き込めませんでした。\r\n%2")
+                    .arg(mPath, cause));
 }
 
 } // namespace duofolio

@@ -23,7 +23,8 @@ public:
     LiveTexts(const LiveTexts&) = delete;
     LiveTexts& operator=(const LiveTexts&) = delete;
 
-    template <class Object, class Base> void bind(Object* object, void (Base::*set)(const QString&), Text text)
+    template <class Object, class Base>
+    void bind(Object* object, void (Base::*set)(const QString&), Text text)
     {
         add([object, set, text = std::move(text)] { (object->*set)(text()); });
     }

@@ -6,8 +6,8 @@
 #include "setup/BookController.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
-#include "ui/Translations.h"
 #include "ui/TrackBar.h"
+#include "ui/Translations.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -30,8 +30,10 @@ void TForm1::buildLanguageMenu()
         duofolio::LiveTexts::Text text;
     } choices[] = {
         { &languageAutoItem, "languageAutoItem", "auto", [] { return tr("デスクトップに合わせる"); } },
-        { &languageJapaneseItem, "languageJapaneseItem", "ja", [] { return tr("日本語", "the language's own name"); } },
-        { &languageEnglishItem, "languageEnglishItem", "en", [] { return tr("English", "the language's own name"); } },
+        { &languageJapaneseItem, "languageJapaneseItem", "ja",
+            [] { return tr("日本語", "the language's own name"); } },
+        { &languageEnglishItem, "languageEnglishItem", "en",
+            [] { return tr("English", "the language's own name"); } },
     };
     for (const auto& choice : choices) {
         QAction* act = item(menu, choice.name, choice.text);
@@ -55,7 +57,8 @@ void TForm1::chooseLanguage(const QString& setting)
 {
     st.uiLanguage = duofolio::UiLanguage::normalised(setting);
     showLanguageChoice();
-    duofolio::Translations::apply(duofolio::UiLanguage::choose(st.uiLanguage, duofolio::UiLanguage::processVariable));
+    duofolio::Translations::apply(
+        duofolio::UiLanguage::choose(st.uiLanguage, duofolio::UiLanguage::processVariable));
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -71,11 +71,14 @@ void TForm1::buildToolBar()
     row->setSpacing(0);
 
     btnOpen = toolButton(ToolBar2, "btnOpen", "O", false);
-    mTexts.bind(btnOpen, &QWidget::setToolTip, [] { return tr("画像ファイルを開く(右クリック:フォルダを開く)"); });
+    mTexts.bind(
+        btnOpen, &QWidget::setToolTip, [] { return tr("画像ファイルを開く(右クリック:フォルダを開く)"); });
     btnMae = toolButton(ToolBar2, "btnMae", "<", false);
-    mTexts.bind(btnMae, &QWidget::setToolTip, [] { return tr("2ページ前、右クリック:1ページ前、中クリック:最初の画像"); });
+    mTexts.bind(btnMae, &QWidget::setToolTip,
+        [] { return tr("2ページ前、右クリック:1ページ前、中クリック:最初の画像"); });
     btnTugi = toolButton(ToolBar2, "btnTugi", ">", false);
-    mTexts.bind(btnTugi, &QWidget::setToolTip, [] { return tr("2ページ次、右クリック:1ページ次、中クリック:最後の画像"); });
+    mTexts.bind(btnTugi, &QWidget::setToolTip,
+        [] { return tr("2ページ次、右クリック:1ページ次、中クリック:最後の画像"); });
     btnSave = toolButton(ToolBar2, "btnSave", "S", false);
     mTexts.bind(btnSave, &QWidget::setToolTip, [] { return tr("画像を名前を付けて保存"); });
     btnCopy = toolButton(ToolBar2, "btnCopy", "C", false);
@@ -106,7 +109,8 @@ void TForm1::buildToolBar()
     tbrBairitu->setRange(0.01, 10);
     tbrBairitu->setFrequency(0.1);
     tbrBairitu->setValue(0.01);
-    mTexts.bind(tbrBairitu, &QWidget::setToolTip, [] { return tr("表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)"); });
+    mTexts.bind(tbrBairitu, &QWidget::setToolTip,
+        [] { return tr("表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)"); });
     lblBairitu = fixedLabel(ToolBar2, "lblBairitu", 80, 22);
     mTexts.placeholder(lblBairitu, [] { return duofolio::zoomLabelText(); });
     edFilmei = named(new QLineEdit(ToolBar2), "edFilmei");
@@ -236,7 +240,8 @@ void TForm1::buildThumbnailStrip()
         { sbtnRight, 10 }, { sbtnRight2, 20 }, { sbtnRight3, 30 } };
     for (const auto& [button, step] : steps)
         mTexts.bind(button, &QWidget::setToolTip, [step = step] {
-            return step < 0 ? tr("%n個前の画像サムネイル表示", nullptr, -step) : tr("%n個次の画像サムネイル表示", nullptr, step);
+            return step < 0 ? tr("%n個前の画像サムネイル表示", nullptr, -step)
+                            : tr("%n個次の画像サムネイル表示", nullptr, step);
         });
     strip->addWidget(pnlThumMain);
     strip->addStretch(1);
@@ -255,7 +260,8 @@ QHBoxLayout* TForm1::buildPageSlider()
     // The wheel over the page slider turns pages through the window's handler, which moves
     // the slider with the selection; a step of its own would turn one page too many.
     tbrPage->setWheelSteps(false);
-    mTexts.bind(tbrPage, &QWidget::setToolTip, [] { return tr("ホイール:2ページ、Alt+ホイール:1ページ変更"); });
+    mTexts.bind(
+        tbrPage, &QWidget::setToolTip, [] { return tr("ホイール:2ページ、Alt+ホイール:1ページ変更"); });
     pageRow->addWidget(tbrPage, 1);
     lblKakunin = named(new QLabel(StatusBar1), "lblKakunin");
     lblKakunin->hide(); // shown only while an archive's entries are checked

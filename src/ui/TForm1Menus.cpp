@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's actions and popup menus.
-#include "ui/TForm1.h"
-
 #include "ui/LiveTexts.h"
+#include "ui/TForm1.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,7 +58,8 @@ void TForm1::buildActionsAndMenus()
     // "About" is the name of the window it opens, in every language.
     acAbout = letterAction("acAbout", "A", [] { return tr("About"); });
     acFitOnOff = letterAction("acFitOnOff", "N", [] { return tr("画像フィットのOn/Off"); });
-    acFitHabaTaka = letterAction("acFitHabaTaka", "W", [] { return tr("W:そのまま並べる / H:高さを揃える"); });
+    acFitHabaTaka
+        = letterAction("acFitHabaTaka", "W", [] { return tr("W:そのまま並べる / H:高さを揃える"); });
     acThumExe = letterAction("acThumExe", "M", [] { return tr("サムネイル表示/非表示"); });
     acListView = letterAction("acListView", "V", [] { return tr("画像リスト表示On/Off"); });
     acRightOnOff = letterAction(
@@ -72,7 +72,8 @@ void TForm1::buildActionsAndMenus()
     pmnKanren = item(PopupMenu1, "pmnKanren", [] { return tr("選択ファイルを関連付けで開く"); });
     // In both menus: beside the list's own command, and among the picture menu's list commands.
     archiveNaturalOrderItem = action(this, "archiveNaturalOrderItem");
-    mTexts.bind(archiveNaturalOrderItem, &QAction::setText, [] { return tr("アーカイブ内を番号順に並べる"); });
+    mTexts.bind(
+        archiveNaturalOrderItem, &QAction::setText, [] { return tr("アーカイブ内を番号順に並べる"); });
     archiveNaturalOrderItem->setCheckable(true);
     PopupMenu1->addAction(archiveNaturalOrderItem);
 

@@ -170,7 +170,8 @@ QString TForm3::userGuide(std::optional<duofolio::Language> language)
     const QString program = QCoreApplication::applicationFilePath();
     const QString folder = duofolio::StartupRules::folderOf(program);
     const duofolio::WorkPlaces beside;
-    return userGuide(beside.settingsPath(program), beside.tempFolder(folder), beside.gazoFolder(folder), language);
+    return userGuide(
+        beside.settingsPath(program), beside.tempFolder(folder), beside.gazoFolder(folder), language);
 }
 
 QPixmap TForm3::programPicture(QSize size)

@@ -33,8 +33,8 @@ public:
     static QPixmap programPicture(QSize size);
     // The user guide as the window shows it below the version line, naming the settings file
     // and the work folders the viewer uses, in `language` (by default the one spoken).
-    static QString userGuide(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder,
-        std::optional<duofolio::Language> language = std::nullopt);
+    static QString userGuide(const QString& settingsPath, const QString& tempFolder,
+        const QString& gazoFolder, std::optional<duofolio::Language> language = std::nullopt);
     // The guide as it stands before start-up has decided: the places beside this program.
     static QString userGuide(std::optional<duofolio::Language> language = std::nullopt);
     // Shows the guide again with the places start-up decided.

@@ -47,8 +47,9 @@ std::unique_ptr<QTranslator> load(const QString& file, const QString& folder = {
 
 QString Translations::resourceFor(Language language)
 {
-    return language == Language::Japanese ? QString()
-                                          : QStringLiteral(":/i18n/duofolio_%1.qm").arg(UiLanguage::code(language));
+    return language == Language::Japanese
+        ? QString()
+        : QStringLiteral(":/i18n/duofolio_%1.qm").arg(UiLanguage::code(language));
 }
 
 void Translations::apply(Language language)

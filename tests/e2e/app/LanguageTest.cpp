@@ -60,7 +60,8 @@ TEST(Language, AnEnglishViewerIsFoundByAJapaneseStartAndTakenOverByAPlainOne)
         auto plain = box.start({ page });
         ASSERT_TRUE(finish(*english)) << "the English viewer was not closed";
         ASSERT_FALSE(box.waitForWindow(*plain).isEmpty()) << "no window";
-        EXPECT_EQ(findWindows(kJapaneseTitle, plain->processId()).size(), 1) << "the title is not in Japanese";
+        EXPECT_EQ(findWindows(kJapaneseTitle, plain->processId()).size(), 1)
+            << "the title is not in Japanese";
         ASSERT_TRUE(box.closeViewer());
         EXPECT_TRUE(finish(*plain));
     }

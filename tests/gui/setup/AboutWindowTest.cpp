@@ -202,7 +202,8 @@ TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWholeInEveryLanguage)
             for (const QString& text : row.texts)
                 expectWhole(row.control, text);
         if (language == duofolio::Language::Japanese)
-            EXPECT_EQ(QStringList({ duofolio::pageNumberText(9998), zoom + "0.009", duofolio::slideIntervalText(60) }),
+            EXPECT_EQ(QStringList({ duofolio::pageNumberText(9998), zoom + "0.009",
+                          duofolio::slideIntervalText(60) }),
                 QStringList({ "9999枚目", "倍率=0.009", "60秒間隔" }));
         busy.hide();
         about.hide();

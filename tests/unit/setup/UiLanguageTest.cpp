@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "setup/IniFile.h"
 #include "setup/UiLanguage.h"
+
+#include "setup/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,18 +37,22 @@ TEST(UiLanguage, TheEnvironmentsFirstLanguageWithATranslationIsSpokenAndJapanese
         { "British English with a modifier", { { "LANG", "en_GB.UTF-8@euro" } }, Language::English },
         { "Japanese", { { "LANG", "ja_JP.UTF-8" } }, Language::Japanese },
         { "no translation for French", { { "LANG", "fr_FR.UTF-8" } }, Language::Japanese },
-        { "LC_ALL before LANG", { { "LC_ALL", "ja_JP.UTF-8" }, { "LANG", "en_US.UTF-8" } }, Language::Japanese },
+        { "LC_ALL before LANG", { { "LC_ALL", "ja_JP.UTF-8" }, { "LANG", "en_US.UTF-8" } },
+            Language::Japanese },
         { "LC_MESSAGES before LANG", { { "LC_MESSAGES", "en_US.UTF-8" }, { "LANG", "ja_JP.UTF-8" } },
             Language::English },
         { "LC_ALL=C overrides an English LANG", { { "LC_ALL", "C" }, { "LANG", "en_US.UTF-8" } },
             Language::Japanese },
-        { "LANGUAGE before the locale", { { "LANGUAGE", "en" }, { "LANG", "ja_JP.UTF-8" } }, Language::English },
-        { "LANGUAGE's first language with a translation", { { "LANGUAGE", "fr:de:en_GB:ja" }, { "LANG", "fr_FR.UTF-8" } },
+        { "LANGUAGE before the locale", { { "LANGUAGE", "en" }, { "LANG", "ja_JP.UTF-8" } },
             Language::English },
+        { "LANGUAGE's first language with a translation",
+            { { "LANGUAGE", "fr:de:en_GB:ja" }, { "LANG", "fr_FR.UTF-8" } }, Language::English },
         { "LANGUAGE without one: the locale's", { { "LANGUAGE", "fr:de" }, { "LANG", "en_US.UTF-8" } },
             Language::English },
-        { "LANGUAGE is not read in the C locale", { { "LANGUAGE", "en" }, { "LANG", "C" } }, Language::Japanese },
-        { "an empty LC_ALL counts as unset", { { "LC_ALL", "" }, { "LANG", "en_US.UTF-8" } }, Language::English },
+        { "LANGUAGE is not read in the C locale", { { "LANGUAGE", "en" }, { "LANG", "C" } },
+            Language::Japanese },
+        { "an empty LC_ALL counts as unset", { { "LC_ALL", "" }, { "LANG", "en_US.UTF-8" } },
+            Language::English },
         { "a French LC_ALL, an English LANG", { { "LC_ALL", "fr_FR.UTF-8" }, { "LANG", "en_US.UTF-8" } },
             Language::English },
     };

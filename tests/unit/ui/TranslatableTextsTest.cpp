@@ -26,9 +26,8 @@ bool holdsJapanese(const QString& text)
 }
 
 // The names of files the viewer writes, which stay as they are in every language.
-const QStringList kFileNames
-    = { QStringLiteral("関連付け用画像ファイル.bmp"), QStringLiteral("壁紙用画像ファイル.bmp"),
-          QStringLiteral("/ZIP関連付け用画像ファイル") };
+const QStringList kFileNames = { QStringLiteral("関連付け用画像ファイル.bmp"),
+    QStringLiteral("壁紙用画像ファイル.bmp"), QStringLiteral("/ZIP関連付け用画像ファイル") };
 
 struct Literal {
     QString text;
@@ -137,8 +136,8 @@ TEST(TranslatableTexts, EveryJapaneseTextOfTheSourcesHasItsEnglish)
     EXPECT_EQ(english.unfinished, QStringList());
 
     int texts = 0;
-    QDirIterator files(sourceDir() + QStringLiteral("/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
-        QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(sourceDir() + QStringLiteral("/src"),
+        { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         QFile file(path);
