@@ -216,8 +216,9 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
             throw Error(
                 QCoreApplication::translate(
                     "ArchiveUnpacker", "アーカイブを読む処理が応答しません: %1 (%2 秒)")
-                    .arg(mArchivePath)
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count()));
+                    .arg(mArchivePath, // one arg(): a "%1" in the path stays as it is
+                        QString::number(
+                            std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count())));
         }
         if (r == HelperProcess::Read::End)
             break;
