@@ -4,6 +4,11 @@
 # that still loads Qt's image plugins.
 find_package(GTest REQUIRED)
 
+# The viewer speaks the language of the environment (see src/setup/UiLanguage.h). Tests see
+# the plain C locale, whatever the machine's, so they meet the program's own (Japanese) texts;
+# a test of another language sets its own environment.
+set(DUOFOLIO_TEST_LOCALE "LANGUAGE=;LC_ALL=;LC_MESSAGES=;LANG=C.UTF-8")
+
 function(duofolio_add_test name)
     cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -25,7 +30,7 @@ function(duofolio_add_test name)
         set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DUOFOLIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};DUOFOLIO_BINARY=$<TARGET_FILE:duofolio>")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DUOFOLIO_SOURCE_DIR=${PROJECT_SOURCE_DIR};DUOFOLIO_BINARY=$<TARGET_FILE:duofolio>;${DUOFOLIO_TEST_LOCALE}")
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()

@@ -12,6 +12,9 @@ DUOFOLIO_BUILD_PACKAGES=(
     unar 7zip bubblewrap
     # Qt SQL's SQLite driver, a plugin: the store of books read
     libqt6sql6-sqlite
+    # lupdate and lrelease, which check and build the translations; Qt's own translations, so
+    # its dialogs and buttons speak the language the viewer does
+    qt6-l10n-tools qt6-translations-l10n
 )
 # What making the Debian package takes besides.
 DUOFOLIO_DEB_PACKAGES=(dpkg-dev file)

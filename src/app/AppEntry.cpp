@@ -9,6 +9,7 @@
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,11 @@
 #include <memory>
 
 namespace duofolio {
+
+QString mainWindowTitle()
+{
+    return QCoreApplication::translate("AppEntry", kMainWindowTitleText);
+}
 
 namespace {
 
@@ -71,7 +77,11 @@ const char kUsage[] = "Usage: duofolio [FILE | FOLDER | ARCHIVE]\n"
                       "\n"
                       "The settings file and the work folders temp and GAZO lie beside the program\n"
                       "when its folder can be written; otherwise in $XDG_CONFIG_HOME/duofolio,\n"
-                      "$XDG_CACHE_HOME/duofolio and $XDG_DATA_HOME/duofolio.\n";
+                      "$XDG_CACHE_HOME/duofolio and $XDG_DATA_HOME/duofolio.\n"
+                      "\n"
+                      "The window speaks English or Japanese: the first of the languages named by\n"
+                      "LANGUAGE, LC_ALL, LC_MESSAGES and LANG that it has (Japanese for none, and in\n"
+                      "the C locale), unless the settings file chooses with [ui] language=ja or en.\n";
 
 // Creates the three windows, main window first, and runs the message loop until the main
 // window has closed.
@@ -82,6 +92,9 @@ int runViewer(char* programName, const QStringList& args)
     int qtArgc = 1;
     char* qtArgv[] = { programName, nullptr };
     QApplication app(qtArgc, qtArgv);
+    // The windows are made in the environment's language; the settings file's choice, read at
+    // start-up, may change it.
+    Translations::apply(UiLanguage::fromProcess());
     Services::installDefaults();
     configureImageLoading(); // before any worker thread loads a picture
 
@@ -93,8 +106,9 @@ int runViewer(char* programName, const QStringList& args)
     auto form2 = std::make_unique<TForm2>();
     Form2 = form2.get();
 
-    // Other viewers find this one by the main window's title, once start-up has set it.
-    WindowRegistry registry(form1.get());
+    // Other viewers find this one by the main window's title as written, once start-up has set
+    // a title, whichever language it shows.
+    WindowRegistry registry(form1.get(), kMainWindowTitle);
     new QuitWhenClosed(form1.get());
 
     form1->show();
@@ -113,7 +127,7 @@ int runApplication(int argc, char** argv)
     const QStringList args = userArguments(argc, argv);
     switch (StartupRules::infoRequest(args, QDir::currentPath())) {
     case StartupRules::InfoRequest::Help:
-        std::fputs(QCoreApplication::translate("duofolio", kUsage).toLocal8Bit().constData(), stdout);
+        std::fputs(kUsage, stdout); // in English, as the manual page
         return 0;
     case StartupRules::InfoRequest::Version:
         std::fputs("duofolio " DUOFOLIO_VERSION "\n", stdout);

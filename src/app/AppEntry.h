@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace duofolio {
 
 // The name of the object through which viewers of one user know that one of them runs.
 inline const QString kGuardName = QStringLiteral("MyUniqueAppMutex_Duofolio");
-// The main window's title. A starting viewer finds the running one by this title, so the
-// start-up must give the main window exactly this text.
-inline const QString kMainWindowTitle = QStringLiteral(
-    "Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
+// The main window's title as written. A starting viewer finds the running one by this title,
+// in whatever language either speaks: the running viewer registers under it (see runViewer),
+// while its window shows mainWindowTitle().
+inline constexpr char kMainWindowTitleText[] = QT_TRANSLATE_NOOP(
+    "AppEntry", "Duofolio ※大きな画面や大量の画像、特にZIP圧縮ファイルを開くときはかなり時間がかかります。");
+inline const QString kMainWindowTitle = QString::fromUtf8(kMainWindowTitleText);
+// The title in the language spoken.
+QString mainWindowTitle();
 
 // The process entry: single-instance check, window creation, message loop. Returns the
 // process's exit code.

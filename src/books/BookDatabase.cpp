@@ -24,11 +24,6 @@ constexpr int kSqliteNotADatabase = 26;
 const QString kColumns = QStringLiteral("path, archive, size, modifiedNs, fingerprint, page, pageName, pageCount, "
                                         "pageMode, arrangement, fit, coverAlone, widePageAlone, lastRead");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("BookStore", text);
-}
-
 bool isDamage(const QSqlError& error)
 {
     bool ok = false;
@@ -39,7 +34,7 @@ bool isDamage(const QSqlError& error)
 QString causeOf(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? tr("不明なエラー") : text;
+    return text.isEmpty() ? QCoreApplication::translate("BookStore", "不明なエラー") : text;
 }
 
 [[noreturn]] void fail(const QSqlError& error)
@@ -139,13 +134,16 @@ void BookDatabase::open()
         return;
     if (damaged) {
         if (setAside(&cause) && openFile(&cause, &damaged)) {
-            mOpenNotice = tr("読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
+            mOpenNotice = QCoreApplication::translate("BookStore",
+                "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
                               .arg(mFile, mSetAsideAs);
             return;
         }
     }
     openMemory();
-    mOpenNotice = tr("読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。").arg(mFile, cause);
+    mOpenNotice = QCoreApplication::translate(
+        "BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。")
+                      .arg(mFile, cause);
 }
 
 bool BookDatabase::checkFile(QString* cause, bool* damaged, int* version)
@@ -172,7 +170,7 @@ bool BookDatabase::checkFile(QString* cause, bool* damaged, int* version)
         query.finish();
         if (*version > kVersion) {
             db.close();
-            *cause = tr("新しい版のDuofolioの記録です");
+            *cause = QCoreApplication::translate("BookStore", "新しい版のDuofolioの記録です");
             *damaged = false;
             return false;
         }
@@ -247,7 +245,8 @@ bool BookDatabase::setAside(QString* cause)
     for (int n = 2; exists(aside) || exists(aside + QStringLiteral("-wal")); ++n)
         aside = base + u'-' + QString::number(n) + suffix;
     if (std::rename(QFile::encodeName(mFile).constData(), QFile::encodeName(aside).constData()) != 0) {
-        *cause = tr("壊れた記録を別の名前にできません: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *cause = QCoreApplication::translate("BookStore", "壊れた記録を別の名前にできません: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // The log and its index belong to the damaged file: a new file must not take them up.
@@ -264,12 +263,15 @@ void BookDatabase::startAfresh()
     QString cause;
     bool damaged = false;
     if (!mInMemory && setAside(&cause) && openFile(&cause, &damaged)) {
-        mOpenNotice = tr("読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
+        mOpenNotice = QCoreApplication::translate(
+            "BookStore", "読んだ本の記録「%1」が壊れていたので、「%2」として残し、新しい記録を始めました。")
                           .arg(mFile, mSetAsideAs);
         return;
     }
     openMemory();
-    mOpenNotice = tr("読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。").arg(mFile, cause);
+    mOpenNotice = QCoreApplication::translate(
+        "BookStore", "読んだ本の記録「%1」を使えません(%2)。今回読んだ本は、終了すると忘れられます。")
+                      .arg(mFile, cause);
 }
 
 std::optional<BookRecord> BookDatabase::byPath(const QString& path)

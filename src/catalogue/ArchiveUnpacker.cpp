@@ -38,11 +38,6 @@ namespace {
 constexpr qint64 kProgressStep = qint64(4) << 20;
 const QLatin1String kFolderPrefix("unpack-");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ArchiveUnpacker", text);
-}
-
 QString systemMessage(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -73,12 +68,15 @@ void openArchive(const QString& path, OpenedArchive& a)
 {
     a.fd.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (a.fd.get() < 0)
-        throw Error(QStringLiteral("アーカイブを開けません: %1 (%2)").arg(path, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)")
+                        .arg(path, systemMessage(errno)));
     struct stat st;
     if (::fstat(a.fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        throw Error(QStringLiteral("アーカイブを開けません: %1 (%2)").arg(path, systemMessage(EISDIR)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)")
+                        .arg(path, systemMessage(EISDIR)));
     if (!S_ISREG(st.st_mode))
-        throw Error(tr("通常のファイルではありません: %1").arg(path));
+        throw Error(
+            QCoreApplication::translate("ArchiveUnpacker", "通常のファイルではありません: %1").arg(path));
     ::fcntl(a.fd.get(), F_SETFL, ::fcntl(a.fd.get(), F_GETFL) & ~O_NONBLOCK);
     a.size = qint64(st.st_size);
     ArchiveSignature sig = ArchiveSignature::atStart(a.fd.get());
@@ -125,10 +123,11 @@ QString signalText(int status)
         sig = WEXITSTATUS(status) - 128;
     if (sig) {
         if (sig == SIGXCPU)
-            return tr("CPU 時間の上限を超えました");
+            return QCoreApplication::translate("ArchiveUnpacker", "CPU 時間の上限を超えました");
         return QString::fromLocal8Bit(::strsignal(sig));
     }
-    return tr("終了コード %1").arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return QCoreApplication::translate("ArchiveUnpacker", "終了コード %1")
+        .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 } // namespace
@@ -150,7 +149,8 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
 {
     const QString helper = helperPath();
     if (::access(QFile::encodeName(helper).constData(), X_OK) != 0)
-        throw Error(tr("展開用のプログラムが見つかりません: %1").arg(helper));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "展開用のプログラムが見つかりません: %1")
+                        .arg(helper));
     OpenedArchive archive;
     openArchive(mArchivePath, archive);
 
@@ -213,9 +213,12 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
         const HelperProcess::Read r = process->read(bytes, mLimits.idleTimeout);
         if (r == HelperProcess::Read::TimedOut) {
             process->kill();
-            throw Error(tr("アーカイブを読む処理が応答しません: %1 (%2 秒)")
-                            .arg(mArchivePath)
-                            .arg(std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count()));
+            throw Error(
+                QCoreApplication::translate(
+                    "ArchiveUnpacker", "アーカイブを読む処理が応答しません: %1 (%2 秒)")
+                    .arg(mArchivePath, // one arg(): a "%1" in the path stays as it is
+                        QString::number(
+                            std::chrono::duration_cast<std::chrono::seconds>(mLimits.idleTimeout).count())));
         }
         if (r == HelperProcess::Read::End)
             break;
@@ -234,10 +237,14 @@ void ArchiveUnpacker::drive(HelperReport& report, bool unpack, int folderFd,
     // the signal (bubblewrap passes a signal on as 128 + its number).
     const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (report.state() == HelperReport::State::Running && !exitedWell)
-        throw Error(tr("アーカイブを読む処理が異常終了しました: %1 (%2)").arg(mArchivePath, signalText(status)));
+        throw Error(
+            QCoreApplication::translate("ArchiveUnpacker", "アーカイブを読む処理が異常終了しました: %1 (%2)")
+                .arg(mArchivePath, signalText(status)));
     report.end();
     if (report.state() == HelperReport::State::Invalid)
-        throw Error(tr("アーカイブを読む処理から不正な応答がありました: %1 (%2)").arg(mArchivePath, report.invalidReason()));
+        throw Error(QCoreApplication::translate(
+            "ArchiveUnpacker", "アーカイブを読む処理から不正な応答がありました: %1 (%2)")
+                        .arg(mArchivePath, report.invalidReason()));
     mLastReader = report.reader();
 }
 
@@ -249,8 +256,8 @@ ArchiveUnpacker::ArchiveUnpacker(const QString& archivePath, const QString& temp
     QByteArray pattern = QFile::encodeName(
         tempFolder + u'/' + kFolderPrefix + QString::number(qint64(::getpid())) + QStringLiteral("-XXXXXX"));
     if (!::mkdtemp(pattern.data()))
-        throw Error(
-            QStringLiteral("一時フォルダを作成できません: %1\r\n%2").arg(tempFolder, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを作成できません: %1\r\n%2")
+                        .arg(tempFolder, systemMessage(errno)));
     mFolder = QFile::decodeName(pattern);
 }
 
@@ -269,7 +276,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
     {
         const std::lock_guard lock(mLock);
         if (mRunning)
-            throw Error(QStringLiteral("アーカイブを展開しています: %1").arg(mArchivePath));
+            throw Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブを展開しています: %1")
+                            .arg(mArchivePath));
         mRunning = true;
         mEnded = false;
     }
@@ -284,7 +292,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
         }
     } finish { *this };
     const auto cancelled = [this] {
-        return Error(QStringLiteral("アーカイブの展開を取り消しました: %1").arg(mArchivePath));
+        return Error(QCoreApplication::translate("ArchiveUnpacker", "アーカイブの展開を取り消しました: %1")
+                         .arg(mArchivePath));
     };
 
     // A second pass starts from an empty folder.
@@ -300,7 +309,8 @@ void ArchiveUnpacker::run(const std::function<void(const Progress&)>& progress)
 
     Fd folderFd(::open(QFile::encodeName(mFolder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.get() < 0)
-        throw Error(QStringLiteral("一時フォルダを開けません: %1\r\n%2").arg(mFolder, systemMessage(errno)));
+        throw Error(QCoreApplication::translate("ArchiveUnpacker", "一時フォルダを開けません: %1\r\n%2")
+                        .arg(mFolder, systemMessage(errno)));
     Progress state;
     struct stat st;
     if (::stat(QFile::encodeName(mArchivePath).constData(), &st) == 0)

@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/statvfs.h>
@@ -36,8 +37,9 @@ QString DiskSpaceGuard::shortage(const QString& folder, uint64_t size) const
     const std::optional<uint64_t> free = freeSpace(folder);
     if (!free || (*free >= kMargin && *free - kMargin >= size))
         return {};
-    return QStringLiteral("一時フォルダのディスクの空きが足りません (必要な容量: %1 バイト、"
-                          "空き容量: %2 バイト、残しておく容量: %3 バイト)")
+    return QCoreApplication::translate("DiskSpaceGuard",
+        "一時フォルダのディスクの空きが足りません (必要な容量: %1 バイト、"
+        "空き容量: %2 バイト、残しておく容量: %3 バイト)")
         .arg(QString::number(size), QString::number(*free), QString::number(kMargin));
 }
 
@@ -47,7 +49,8 @@ void DiskSpaceGuard::checkCopy(
     const QString reason = shortage(folder, size);
     if (!reason.isEmpty())
         throw Error(
-            QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n%3").arg(entryName, copyPath, reason));
+            QCoreApplication::translate("DiskSpaceGuard", "ZIP の項目を書き出せません: %1\r\n%2\r\n%3")
+                .arg(entryName, copyPath, reason));
 }
 
 } // namespace duofolio

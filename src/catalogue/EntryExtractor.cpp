@@ -7,6 +7,7 @@
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -27,7 +28,7 @@ bool isFolderName(const QString& name)
 
 [[noreturn]] void fail(const QString& entryName, const QString& path, int err)
 {
-    throw Error(QStringLiteral("ZIP の項目を書き出せません: %1\r\n%2\r\n%3")
+    throw Error(QCoreApplication::translate("EntryExtractor", "ZIP の項目を書き出せません: %1\r\n%2\r\n%3")
                     .arg(entryName, path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
@@ -62,7 +63,9 @@ void openPlace(Place& place, const QString& entryName, const QString& folder)
     place.path = EntryExtractor::copyPath(folder, entryName);
     const bool folderEntry = isFolderName(entryName);
     if (!folderEntry && parts.isEmpty())
-        throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+        throw Error(QCoreApplication::translate(
+            "EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1")
+                        .arg(entryName));
     place.leaf = folderEntry ? QString() : parts.takeLast();
     openFolders(place.dir, folder, parts, entryName);
 }
@@ -123,7 +126,9 @@ QStringList EntryExtractor::safeParts(const QString& entryName)
         if (piece.isEmpty() || piece == u"." || piece == u"..")
             continue;
         if (piece.contains(QChar(u'\0')))
-            throw Error(QStringLiteral("ZIP の項目名がファイル名として正しくありません: %1").arg(entryName));
+            throw Error(QCoreApplication::translate(
+                "EntryExtractor", "ZIP の項目名がファイル名として正しくありません: %1")
+                            .arg(entryName));
         parts.append(piece);
     }
     return parts;

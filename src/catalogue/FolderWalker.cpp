@@ -5,6 +5,7 @@
 #include "catalogue/MaskFilter.h"
 #include "catalogue/NaturalOrder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -113,9 +114,8 @@ private:
     QStringList mResult;
 };
 
-[[noreturn]] void fail(const QString& what, const QString& folder, int err = 0)
+[[noreturn]] void fail(QString message, int err = 0)
 {
-    QString message = what + folder;
     if (err != 0)
         message += QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(err));
     throw Error(message);
@@ -126,16 +126,16 @@ private:
 QStringList FolderWalker::listFiles(const QString& folder, const QString& maskText, bool subDirs)
 {
     if (folder.isEmpty())
-        fail(QStringLiteral("フォルダが指定されていません"), folder);
+        fail(QCoreApplication::translate("FolderWalker", "フォルダが指定されていません"));
     if (folder.contains(QChar(u'\0')))
-        fail(QStringLiteral("フォルダ名が正しくありません: "), folder);
+        fail(QCoreApplication::translate("FolderWalker", "フォルダ名が正しくありません: %1").arg(folder));
     const QByteArray path = QFile::encodeName(folder);
     struct stat st;
     if (stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        fail(QStringLiteral("フォルダが見つかりません: "), folder);
+        fail(QCoreApplication::translate("FolderWalker", "フォルダが見つかりません: %1").arg(folder));
     const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        fail(QStringLiteral("フォルダを読み込めません: "), folder, errno);
+        fail(QCoreApplication::translate("FolderWalker", "フォルダを読み込めません: %1").arg(folder), errno);
 
     const MaskFilter filter(maskText);
     Walk walk(filter, subDirs);

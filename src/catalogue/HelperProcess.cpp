@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +39,8 @@ HelperProcess::HelperProcess(const Launch& launch)
 {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
-        throw Error(QStringLiteral("パイプを作成できません: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(QCoreApplication::translate("HelperProcess", "パイプを作成できません: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     // Everything the child needs is made before the fork: after it only async-signal-safe
     // calls are made.
     std::vector<char*> argv;
@@ -81,7 +83,8 @@ HelperProcess::HelperProcess(const Launch& launch)
         ::close(null);
     if (pid < 0) {
         ::close(out[0]);
-        throw Error(QStringLiteral("プロセスを起動できません: %1").arg(QString::fromLocal8Bit(std::strerror(err))));
+        throw Error(QCoreApplication::translate("HelperProcess", "プロセスを起動できません: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(err))));
     }
     mPid = pid;
     mOutput = out[0];

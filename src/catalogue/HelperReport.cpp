@@ -19,11 +19,6 @@ namespace {
 
 using unpack::Record;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ArchiveUnpacker", text);
-}
-
 QString systemMessage(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -169,40 +164,55 @@ QString HelperReport::messageOf(const HelperFailure& f, const QString& archive)
 {
     using unpack::Cause;
     const auto entryFailure = [&](const QString& cause) {
-        return QStringLiteral("項目を展開できません: %1 (%2)\r\n%3").arg(f.name, cause, archive);
+        return QCoreApplication::translate("ArchiveUnpacker", "項目を展開できません: %1 (%2)\r\n%3")
+            .arg(f.name, cause, archive);
     };
-    const QString detail = f.detail.isEmpty() ? QStringLiteral("不明なエラー") : f.detail;
+    const QString detail
+        = f.detail.isEmpty() ? QCoreApplication::translate("ArchiveUnpacker", "不明なエラー") : f.detail;
     switch (Cause(f.cause)) {
     case Cause::CannotOpen:
-        return QStringLiteral("アーカイブを開けません: %1 (%2)").arg(archive, detail);
+        return QCoreApplication::translate("ArchiveUnpacker", "アーカイブを開けません: %1 (%2)")
+            .arg(archive, detail);
     case Cause::DamagedHeader:
-        return QStringLiteral("アーカイブを読み込めません: %1 (%2)\r\n直前の項目: %3").arg(archive, detail, f.name);
+        return QCoreApplication::translate(
+            "ArchiveUnpacker", "アーカイブを読み込めません: %1 (%2)\r\n直前の項目: %3")
+            .arg(archive, detail, f.name);
     case Cause::DamagedEntry:
         return entryFailure(detail);
     case Cause::EncryptedArchive:
-        return QStringLiteral("暗号化されたアーカイブは開けません: %1 (%2)").arg(archive, detail);
+        return QCoreApplication::translate("ArchiveUnpacker", "暗号化されたアーカイブは開けません: %1 (%2)")
+            .arg(archive, detail);
     case Cause::EncryptedEntry:
-        return QStringLiteral("暗号化された項目は開けません: %1\r\n%2").arg(f.name, archive);
+        return QCoreApplication::translate("ArchiveUnpacker", "暗号化された項目は開けません: %1\r\n%2")
+            .arg(f.name, archive);
     case Cause::TooLarge:
-        return tr("項目が大きすぎます: %1 (%2 バイト、上限 %3 バイト)\r\n%4")
+        return QCoreApplication::translate(
+            "ArchiveUnpacker", "項目が大きすぎます: %1 (%2 バイト、上限 %3 バイト)\r\n%4")
             .arg(f.name, QString::number(f.a), QString::number(f.b), archive);
     case Cause::Ratio:
-        return tr("項目の圧縮率が画像としてありえません: %1 (アーカイブの %3 バイトから %2 バイト以上)\r\n%4")
+        return QCoreApplication::translate("ArchiveUnpacker",
+            "項目の圧縮率が画像としてありえません: %1 (アーカイブの %3 バイトから %2 バイト以上)\r\n%4")
             .arg(f.name, QString::number(f.a), QString::number(f.b), archive);
     case Cause::DiskShort:
-        return entryFailure(QStringLiteral("一時フォルダのディスクの空きが足りません (必要な容量: %1 バイト、"
-                                           "空き容量: %2 バイト、残しておく容量: %3 バイト)")
-                                .arg(QString::number(f.a), QString::number(f.b),
-                                    QString::number(DiskSpaceGuard::kMargin)));
+        return entryFailure(
+            QCoreApplication::translate("ArchiveUnpacker",
+                "一時フォルダのディスクの空きが足りません (必要な容量: %1 バイト、"
+                "空き容量: %2 バイト、残しておく容量: %3 バイト)")
+                .arg(QString::number(f.a), QString::number(f.b), QString::number(DiskSpaceGuard::kMargin)));
     case Cause::WriteFailed:
         return entryFailure(systemMessage(int(std::min<quint64>(f.a, INT_MAX))));
     case Cause::OutOfMemory:
-        return tr("アーカイブを読む処理がメモリの上限を超えました: %1").arg(archive);
+        return QCoreApplication::translate(
+            "ArchiveUnpacker", "アーカイブを読む処理がメモリの上限を超えました: %1")
+            .arg(archive);
     case Cause::TotalTooLarge:
-        return tr("展開する画像の合計が上限を超えます: %1 (%2 バイト、上限 %3 バイト)\r\n%4")
+        return QCoreApplication::translate(
+            "ArchiveUnpacker", "展開する画像の合計が上限を超えます: %1 (%2 バイト、上限 %3 バイト)\r\n%4")
             .arg(f.name, QString::number(f.a), QString::number(f.b), archive);
     }
-    return tr("アーカイブを読む処理から不正な応答がありました: %1 (%2)").arg(archive, detail);
+    return QCoreApplication::translate(
+        "ArchiveUnpacker", "アーカイブを読む処理から不正な応答がありました: %1 (%2)")
+        .arg(archive, detail);
 }
 
 std::vector<UnpackedPage> HelperReport::takeNewPages()

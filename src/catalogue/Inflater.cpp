@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -62,7 +63,8 @@ const Meanings& meanings(Inflater::Format format)
 
 [[noreturn]] void damaged(const char* why)
 {
-    throw Error(QStringLiteral("圧縮データが壊れています (%1)").arg(QLatin1String(why)));
+    throw Error(
+        QCoreApplication::translate("ZipReader", "圧縮データが壊れています (%1)").arg(QLatin1String(why)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "export/PictureFile.h"
 #include "export/ZipHandOff.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace duofolio {
@@ -46,7 +47,7 @@ PageSource::Reading KeptSource::reading(const PageRef& page) const
 {
     return [file = fileOf(page), name = page.name] {
         if (file.isEmpty())
-            throw Error(QStringLiteral("展開した画像がありません: %1").arg(name));
+            throw Error(QCoreApplication::translate("KeptSource", "展開した画像がありません: %1").arg(name));
         // Errors name the entry, as for a ZIP.
         return PageFile(file, name, FileStamp::of(file));
     };
@@ -63,10 +64,11 @@ QString KeptSource::fileForOtherProgram(const PageRef& page, const QString& fold
     // other program does to its file never shows as a page of the list.
     const QString keptCopy = fileOf(page);
     if (keptCopy.isEmpty())
-        throw Error(QStringLiteral("展開した画像がありません: %1").arg(page.name));
+        throw Error(QCoreApplication::translate("KeptSource", "展開した画像がありません: %1").arg(page.name));
     QFile source(keptCopy);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("ファイルを開けません: %1\r\n%2").arg(keptCopy, source.errorString()));
+        throw Error(QCoreApplication::translate("KeptSource", "ファイルを開けません: %1\r\n%2")
+                        .arg(keptCopy, source.errorString()));
     makeFolder(folder);
     const QString target = zipHandOffPath(folder, page.name);
     copyStreamToFile(source, target);

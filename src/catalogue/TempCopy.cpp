@@ -5,6 +5,7 @@
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -43,7 +44,7 @@ void TempCopy::make(
     QDir().mkpath(tempFolder);
     QByteArray pattern = QFile::encodeName(tempFolder + QStringLiteral("/copy-XXXXXX"));
     if (!mkdtemp(pattern.data()))
-        throw Error(QStringLiteral("一時フォルダを作成できません: %1\r\n%2")
+        throw Error(QCoreApplication::translate("TempCopy", "一時フォルダを作成できません: %1\r\n%2")
                         .arg(tempFolder, QString::fromLocal8Bit(std::strerror(errno))));
     mOwnFolder = QFile::decodeName(pattern);
     if (!name.endsWith(u'/') && !name.endsWith(u'\\') && !parts.isEmpty())

@@ -5,6 +5,7 @@
 #include "books/BookFingerprint.h"
 #include "catalogue/ArchiveUnpacker.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 namespace duofolio {
@@ -20,7 +21,7 @@ QString messageOf(std::exception_ptr failure)
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("不明なエラーが発生しました。");
+        return QCoreApplication::translate("UnpackedSource", "不明なエラーが発生しました。");
     }
 }
 
@@ -134,7 +135,7 @@ QString UnpackedSource::error() const
 
 QString UnpackedSource::progressText() const
 {
-    return QStringLiteral("展開中 %1/%2").arg(available()).arg(count());
+    return QCoreApplication::translate("UnpackedSource", "展開中 %1/%2").arg(available()).arg(count());
 }
 
 QString UnpackedSource::folder() const

@@ -7,6 +7,7 @@
 #include "catalogue/EntryExtractor.h"
 #include "catalogue/ZipReader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
@@ -82,7 +83,8 @@ void ZipCheck::Shared::work()
             } catch (const std::exception& e) {
                 failure = QString::fromLocal8Bit(e.what());
             } catch (...) {
-                failure = QStringLiteral("ZIP の項目を展開できません: %1").arg(reader->name(entry));
+                failure = QCoreApplication::translate("ZipCheck", "ZIP の項目を展開できません: %1")
+                              .arg(reader->name(entry));
             }
             if (!failure.isEmpty()) {
                 int known = firstFailure.load();
@@ -121,7 +123,7 @@ void ZipCheck::Shared::record(int entry, const QString& failure)
                 stop(at, QString::fromLocal8Bit(e.what()));
                 break;
             } catch (...) {
-                stop(at, QStringLiteral("ZIP の項目を書き出せません: %1").arg(name));
+                stop(at, QCoreApplication::translate("ZipCheck", "ZIP の項目を書き出せません: %1").arg(name));
                 break;
             }
             if (verdicts[size_t(at)] == kFailed) {

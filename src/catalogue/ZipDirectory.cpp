@@ -6,6 +6,7 @@
 #include "catalogue/ZipReader.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 
@@ -75,7 +76,7 @@ uint64_t le64(const uint8_t* p)
 
 Error brokenDirectory()
 {
-    return Error(QStringLiteral("セントラルディレクトリが壊れています"));
+    return Error(QCoreApplication::translate("ZipReader", "セントラルディレクトリが壊れています"));
 }
 
 // The Zip64 extra field: the 64-bit values of the fields that hold all ones, in order.
@@ -94,7 +95,9 @@ void applyZip64Extra(ZipEntry& entry, const uint8_t* extra, size_t length)
                 if (*field != kOverflow32)
                     continue;
                 if (vEnd - v < 8)
-                    throw Error(QStringLiteral("Zip64 の拡張フィールドが壊れています: %1").arg(entry.name));
+                    throw Error(
+                        QCoreApplication::translate("ZipReader", "Zip64 の拡張フィールドが壊れています: %1")
+                            .arg(entry.name));
                 *field = le64(v);
                 v += 8;
             }
@@ -135,7 +138,7 @@ uint64_t ZipDirectory::findEndRecord(uint8_t* record) const
             return tailStart + i;
         }
     }
-    throw Error(QStringLiteral("ZIP ファイルではありません"));
+    throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルではありません"));
 }
 
 void ZipDirectory::readEndRecord(const uint8_t* record, uint64_t endPos)
@@ -179,7 +182,7 @@ bool ZipDirectory::readZip64Records(uint64_t endPos, bool required)
         recordPos = zip64RecordBefore(locatorPos);
         if (recordPos == kNoRecord || recordPos <= stated) {
             if (required)
-                throw Error(QStringLiteral("Zip64 の終端レコードが壊れています"));
+                throw Error(QCoreApplication::translate("ZipReader", "Zip64 の終端レコードが壊れています"));
             return false; // a plain archive whose last bytes only look like a locator
         }
         mShift = recordPos - stated;
@@ -291,7 +294,8 @@ ZipDirectory::Header ZipDirectory::header(uint64_t pos, ZipNameDecoder& decoder)
     entry.name = decoder.decode(raw, entry.flags & ZipEntry::kUtf8Name);
     applyZip64Extra(entry, h + CentralHeader::kSize + nameLength, extraLength);
     if (entry.localHeaderOffset > UINT64_MAX - mShift - LocalHeader::kSize - nameLength)
-        throw Error(QStringLiteral("ローカルヘッダの位置が壊れています: %1").arg(entry.name));
+        throw Error(QCoreApplication::translate("ZipReader", "ローカルヘッダの位置が壊れています: %1")
+                        .arg(entry.name));
     entry.localHeaderOffset += mShift;
     header.localHeaderLeastEnd = entry.localHeaderOffset + LocalHeader::kSize + nameLength;
     return header;

@@ -5,6 +5,7 @@
 #include "catalogue/Inflater.h"
 #include "catalogue/ZipReader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
 #include <libdeflate.h>
@@ -38,7 +39,8 @@ struct ZipEntryStream::Zlib {
 namespace {
 [[noreturn]] void failEntry(const ZipEntry& entry, const QString& reason)
 {
-    throw Error(QStringLiteral("ZIP の項目を展開できません: %1\r\n%2").arg(entry.name, reason));
+    throw Error(QCoreApplication::translate("ZipReader", "ZIP の項目を展開できません: %1\r\n%2")
+                    .arg(entry.name, reason));
 }
 } // namespace
 
@@ -46,24 +48,27 @@ uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
 {
     const ZipEntry& entry = reader.entry(index);
     if (entry.flags & (ZipEntry::kEncrypted | ZipEntry::kStrongEncryption) || entry.method == 99)
-        failEntry(entry, QStringLiteral("暗号化されています"));
+        failEntry(entry, QCoreApplication::translate("ZipReader", "暗号化されています"));
     if (entry.method != ZipEntry::kStored && entry.method != ZipEntry::kDeflate
         && entry.method != ZipEntry::kDeflate64)
-        failEntry(entry, QStringLiteral("対応していない圧縮方式です (%1)").arg(entry.method));
+        failEntry(entry,
+            QCoreApplication::translate("ZipReader", "対応していない圧縮方式です (%1)").arg(entry.method));
 
     uint8_t local[30];
     try {
         reader.readAt(entry.localHeaderOffset, local, sizeof local);
     } catch (const Error&) {
-        failEntry(entry, QStringLiteral("ローカルヘッダがありません"));
+        failEntry(entry, QCoreApplication::translate("ZipReader", "ローカルヘッダがありません"));
     }
     if (le32(local) != 0x04034b50)
-        failEntry(entry, QStringLiteral("ローカルヘッダが壊れています"));
+        failEntry(entry, QCoreApplication::translate("ZipReader", "ローカルヘッダが壊れています"));
     const uint64_t offset = entry.localHeaderOffset + 30 + le16(local + 26) + le16(local + 28);
     if (offset > reader.fileSize() || entry.compressedSize > reader.fileSize() - offset)
-        failEntry(entry, QStringLiteral("データが途中で切れています"));
+        failEntry(entry, QCoreApplication::translate("ZipReader", "データが途中で切れています"));
     if (offset > entry.dataLimit || entry.compressedSize > entry.dataLimit - offset)
-        failEntry(entry, QStringLiteral("データが次の項目かセントラルディレクトリと重なっています"));
+        failEntry(entry,
+            QCoreApplication::translate(
+                "ZipReader", "データが次の項目かセントラルディレクトリと重なっています"));
     return offset;
 }
 
@@ -75,7 +80,7 @@ ZipEntryStream::ZipEntryStream(const ZipReader& reader, int index)
     if (mEntry.method == ZipEntry::kDeflate) {
         mZlib = std::make_unique<Zlib>();
         if (inflateInit2(&mZlib->z, -MAX_WBITS) != Z_OK)
-            fail(QStringLiteral("展開の準備ができません"));
+            fail(QCoreApplication::translate("ZipReader", "展開の準備ができません"));
         mZlib->ready = true;
         mIn.resize(kBufferSize);
         mOut.resize(kBufferSize);
@@ -132,7 +137,7 @@ std::span<const uint8_t> ZipEntryStream::produce()
         if (z.avail_in == 0) {
             const size_t n = readCompressed(mIn.data(), mIn.size());
             if (n == 0)
-                fail(QStringLiteral("圧縮データが途中で切れています"));
+                fail(QCoreApplication::translate("ZipReader", "圧縮データが途中で切れています"));
             z.next_in = mIn.data();
             z.avail_in = uInt(n);
         }
@@ -140,7 +145,7 @@ std::span<const uint8_t> ZipEntryStream::produce()
         if (rc == Z_STREAM_END)
             mDecoderDone = true;
         else if (rc != Z_OK)
-            fail(QStringLiteral("圧縮データが壊れています (%1)")
+            fail(QCoreApplication::translate("ZipReader", "圧縮データが壊れています (%1)")
                      .arg(QString::fromLatin1(z.msg ? z.msg : "inflate error")));
     }
     return { mOut.data(), mOut.size() - z.avail_out };
@@ -154,16 +159,16 @@ std::span<const uint8_t> ZipEntryStream::next()
             continue;
         mProduced += out.size();
         if (mProduced > mEntry.size)
-            fail(QStringLiteral("サイズが一致しません"));
+            fail(QCoreApplication::translate("ZipReader", "サイズが一致しません"));
         mCrc = libdeflate_crc32(mCrc, out.data(), out.size());
         return out;
     }
     if (!mChecked) {
         mChecked = true;
         if (mProduced != mEntry.size)
-            fail(QStringLiteral("サイズが一致しません"));
+            fail(QCoreApplication::translate("ZipReader", "サイズが一致しません"));
         if (mCrc != mEntry.crc)
-            fail(QStringLiteral("CRC が一致しません"));
+            fail(QCoreApplication::translate("ZipReader", "CRC が一致しません"));
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "catalogue/ZipEntryStream.h"
 #include "catalogue/ZipNameDecoder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -89,16 +90,16 @@ void ZipReader::open(const QString& path)
     close();
     mPath = path;
     if (path.isEmpty() || path.contains(QChar(u'\0')))
-        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを開けません: %1").arg(path));
     // Opened without waiting: a FIFO under an archive's name is refused at once, not waited on.
     mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (mFd < 0)
-        throw Error(QStringLiteral("ZIP ファイルを開けません: %1\r\n%2")
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを開けません: %1\r\n%2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st;
     if (fstat(mFd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close();
-        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを開けません: %1").arg(path));
     }
     ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
     mFileSize = uint64_t(st.st_size);
@@ -106,14 +107,15 @@ void ZipReader::open(const QString& path)
         readDirectory();
     } catch (const Error& e) {
         close();
-        throw Error(QStringLiteral("ZIP ファイルを読み込めません: %1\r\n%2").arg(path, e.message()));
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP ファイルを読み込めません: %1\r\n%2")
+                        .arg(path, e.message()));
     }
 }
 
 void ZipReader::readAt(uint64_t offset, void* buffer, size_t length) const
 {
     if (offset > mFileSize || length > mFileSize - offset)
-        throw Error(QStringLiteral("ファイルが途中で切れています"));
+        throw Error(QCoreApplication::translate("ZipReader", "ファイルが途中で切れています"));
     auto* p = static_cast<char*>(buffer);
     while (length > 0) {
         const ssize_t n = pread(mFd, p, length, off_t(offset));
@@ -121,7 +123,7 @@ void ZipReader::readAt(uint64_t offset, void* buffer, size_t length) const
             continue;
         if (n <= 0)
             throw Error(n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                              : QStringLiteral("ファイルが途中で切れています"));
+                              : QCoreApplication::translate("ZipReader", "ファイルが途中で切れています"));
         p += n;
         offset += uint64_t(n);
         length -= size_t(n);
@@ -147,7 +149,7 @@ void ZipReader::readDirectory()
         mEntries.push_back(std::move(header.entry));
         pos += header.length;
         if (mEntries.size() >= size_t(INT32_MAX))
-            throw Error(QStringLiteral("項目が多すぎます"));
+            throw Error(QCoreApplication::translate("ZipReader", "項目が多すぎます"));
     }
     checkLayout(directory.offset(), pos, headerEnds);
 }
@@ -172,13 +174,15 @@ void ZipReader::checkLayout(uint64_t cdOffset, uint64_t cdEnd, const std::vector
         const uint64_t leastEnd
             = entry.compressedSize > UINT64_MAX - headerEnd ? UINT64_MAX : headerEnd + entry.compressedSize;
         if (start < cdEnd && leastEnd > cdOffset)
-            throw Error(
-                QStringLiteral("項目のデータがセントラルディレクトリと重なっています: %1").arg(entry.name));
+            throw Error(QCoreApplication::translate(
+                "ZipReader", "項目のデータがセントラルディレクトリと重なっています: %1")
+                            .arg(entry.name));
         entry.dataLimit = start < cdOffset ? cdOffset : mFileSize;
         if (k + 1 < order.size()) {
             const ZipEntry& next = mEntries[size_t(order[k + 1])];
             if (leastEnd > next.localHeaderOffset)
-                throw Error(QStringLiteral("項目のデータが別の項目と重なっています: %1 と %2")
+                throw Error(QCoreApplication::translate(
+                    "ZipReader", "項目のデータが別の項目と重なっています: %1 と %2")
                                 .arg(entry.name, next.name));
             entry.dataLimit = std::min(entry.dataLimit, next.localHeaderOffset);
         }
@@ -194,7 +198,7 @@ int ZipReader::find(const QString& name) const
 {
     const int index = indexOf(name);
     if (index < 0)
-        throw Error(QStringLiteral("ZIP の中に項目がありません: %1").arg(name));
+        throw Error(QCoreApplication::translate("ZipReader", "ZIP の中に項目がありません: %1").arg(name));
     return index;
 }
 

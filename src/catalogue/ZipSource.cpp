@@ -11,6 +11,7 @@
 #include "export/PictureFile.h"
 #include "export/ZipHandOff.h"
 
+#include <QCoreApplication>
 #include <unordered_map>
 
 namespace duofolio {
@@ -97,7 +98,8 @@ PageSource::Reading ZipSource::reading(const PageRef& page) const
     // aside).
     return [reader = reader(), name = page.name, archive = path, temp = mTempFolder, disk = mHooks.disk] {
         if (!reader)
-            throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(archive));
+            throw Error(
+                QCoreApplication::translate("ZipSource", "ZIP ファイルを開けません: %1").arg(archive));
         const int index = reader->find(name);
         if (std::shared_ptr<const MemoryCopy> copy = MemoryCopy::make(*reader, index))
             return PageFile(copy->path(), name, {}, copy);
@@ -110,7 +112,7 @@ QString ZipSource::fileForOtherProgram(const PageRef& page, const QString& folde
 {
     const std::shared_ptr<const ZipReader> zip = reader();
     if (!zip)
-        throw Error(QStringLiteral("ZIP ファイルを開けません: %1").arg(path));
+        throw Error(QCoreApplication::translate("ZipSource", "ZIP ファイルを開けません: %1").arg(path));
     makeFolder(folder);
     const QString target = zipHandOffPath(folder, page.name);
     const std::unique_ptr<QIODevice> stream = zip->openStream(page.name);
@@ -202,7 +204,9 @@ QString ZipSource::error() const
 
 QString ZipSource::progressText() const
 {
-    return mCheck ? QStringLiteral("確認中 %1/%2").arg(mCheck->checked()).arg(mCheck->count()) : QString();
+    return mCheck
+        ? QCoreApplication::translate("ZipSource", "確認中 %1/%2").arg(mCheck->checked()).arg(mCheck->count())
+        : QString();
 }
 
 } // namespace duofolio

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/JpegDecoder.h"
 
+#include "display/DecodeSupport.h"
 #include "display/DownScaler.h"
 #include "display/PictureMemory.h"
 
@@ -197,10 +198,8 @@ QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit)
         if (job.outOfMemory || isTooLarge(job.code))
             throw DecodeFailure { tooLargeCause(job.source) };
         if (isCutShort(job.code))
-            throw DecodeFailure { QStringLiteral("JPEG データが途中で切れています") };
-        throw DecodeFailure {
-            QStringLiteral("JPEG データが壊れています (%1)").arg(QLatin1String(job.message))
-        };
+            throw DecodeFailure { cutShortCause("JPEG") };
+        throw DecodeFailure { damagedCause("JPEG", QLatin1String(job.message)) };
     }
     return reducedTo(std::move(job.image), job.target);
 }

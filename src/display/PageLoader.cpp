@@ -6,6 +6,7 @@
 #include "display/FileBytes.h"
 #include "display/ReadAhead.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
@@ -61,7 +62,7 @@ QImage loadPage(const QString& path, const QString& shownName, const DecodeContr
     if (!file.open(QIODevice::ReadOnly))
         throw pictureError(name, file.errorString());
     if (file.size() == 0)
-        throw pictureError(name, QStringLiteral("ファイルが空です"));
+        throw pictureError(name, QCoreApplication::translate("PictureDecoder", "ファイルが空です"));
     const FileBytes bytes(file);
     if (!bytes.isComplete())
         throw pictureError(name, file.errorString());

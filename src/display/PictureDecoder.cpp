@@ -12,6 +12,7 @@
 #include "display/WebpDecoder.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -62,7 +63,8 @@ QImage decodeWithQt(QByteArrayView bytes, const QString& name, const FitRule& fi
 
 Error pictureError(const QString& name, const QString& cause)
 {
-    return Error(QStringLiteral("画像を読み込めません: %1\r\n%2").arg(name, cause));
+    return Error(
+        QCoreApplication::translate("PictureDecoder", "画像を読み込めません: %1\r\n%2").arg(name, cause));
 }
 
 QImage reducedTo(QImage image, QSize size)
@@ -77,7 +79,9 @@ QImage reducedTo(QImage image, QSize size)
 
 QString tooLargeCause(QSize picture)
 {
-    return QStringLiteral("画像が大きすぎます (%1 x %2 ピクセル)").arg(picture.width()).arg(picture.height());
+    return QCoreApplication::translate("PictureDecoder", "画像が大きすぎます (%1 x %2 ピクセル)")
+        .arg(picture.width())
+        .arg(picture.height());
 }
 
 QImage decodePicture(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "display/PngDecoder.h"
 
+#include "display/DecodeSupport.h"
 #include "display/DownScaler.h"
 
 #include <QtEndian>
@@ -153,17 +154,15 @@ QImage decodePng(QByteArrayView bytes, const FitRule& fit)
     if (job.png)
         job.info = png_create_info_struct(job.png);
     if (!job.png || !job.info)
-        throw DecodeFailure { QStringLiteral("メモリが足りません") };
+        throw DecodeFailure { outOfMemoryCause() };
 
     if (!readPicture(job, fit)) {
         // The image data ran out before the last row: the file was cut inside it.
         if (job.cutShort || std::strcmp(job.message, "Not enough image data") == 0)
-            throw DecodeFailure { QStringLiteral("PNG データが途中で切れています") };
+            throw DecodeFailure { cutShortCause("PNG") };
         if (job.tooLarge)
             throw DecodeFailure { tooLargeCause(job.source) };
-        throw DecodeFailure {
-            QStringLiteral("PNG データが壊れています (%1)").arg(QLatin1String(job.message))
-        };
+        throw DecodeFailure { damagedCause("PNG", QLatin1String(job.message)) };
     }
 
     QImage image = std::move(job.image);
@@ -173,7 +172,7 @@ QImage decodePng(QByteArrayView bytes, const FitRule& fit)
         else // opaque: already premultiplied
             image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         if (image.format() != QImage::Format_ARGB32_Premultiplied)
-            throw DecodeFailure { QStringLiteral("メモリが足りません") };
+            throw DecodeFailure { outOfMemoryCause() };
         const QSize target = fit(image.size()).boundedTo(image.size());
         image = reducedTo(std::move(image), target); // an interlaced picture, now whole
     }

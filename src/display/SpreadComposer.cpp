@@ -5,6 +5,7 @@
 #include "base/Types.h"
 #include "display/PictureMemory.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,10 @@ void checkSpreadSize(const SpreadGeometry& g)
 {
     if (g.width > kMaxSpreadSide || g.height > kMaxSpreadSide
         || qint64(g.width) * g.height > kMaxSpreadPixels)
-        throw Error(QStringLiteral("見開き画像が大きすぎます: %1 x %2 ピクセル").arg(g.width).arg(g.height));
+        throw Error(
+            QCoreApplication::translate("SpreadComposer", "見開き画像が大きすぎます: %1 x %2 ピクセル")
+                .arg(g.width)
+                .arg(g.height));
 }
 
 QImage composeSpread(
@@ -114,14 +118,16 @@ QImage composeSpread(
     QImage spread = reusable ? std::move(recycled)
                              : newPicture(QSize(g.width, g.height), QImage::Format_ARGB32_Premultiplied);
     if (spread.isNull())
-        throw Error(QStringLiteral("見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
+        throw Error(QCoreApplication::translate(
+            "SpreadComposer", "見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
                         .arg(g.width)
                         .arg(g.height));
 
     const QImage r = g.drawRight ? premultiplied(right) : QImage();
     const QImage l = g.drawLeft ? premultiplied(left) : QImage();
     if ((g.drawRight && r.isNull()) || (g.drawLeft && l.isNull()))
-        throw Error(QStringLiteral("見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
+        throw Error(QCoreApplication::translate(
+            "SpreadComposer", "見開き画像を作るメモリが足りません: %1 x %2 ピクセル")
                         .arg(g.width)
                         .arg(g.height));
 

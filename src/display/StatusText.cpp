@@ -3,6 +3,8 @@
 
 #include "display/ScaleText.h"
 
+#include <QCoreApplication>
+
 namespace duofolio {
 
 QString fileNamePart(const QString& text)
@@ -22,12 +24,18 @@ QString pictureSizeText(QSize size)
 
 QString pageNumberText(int index)
 {
-    return QString::number(index + 1) + QStringLiteral("枚目");
+    const int page = index + 1; // an expression as the count would hide the text from lupdate
+    return QCoreApplication::translate("StatusText", "%n枚目", nullptr, page);
 }
 
 QString zoomLabelText(float scale)
 {
-    return QStringLiteral("倍率=") + scaleText(scale);
+    return zoomLabelText().append(scaleText(scale));
+}
+
+QString zoomLabelText()
+{
+    return QCoreApplication::translate("StatusText", "倍率=");
 }
 
 } // namespace duofolio

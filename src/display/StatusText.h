@@ -17,5 +17,7 @@ QString pictureSizeText(QSize size);
 QString pageNumberText(int index);
 // "倍率=1.100": the zoom label for a scale.
 QString zoomLabelText(float scale);
+// "倍率=": the zoom label before any picture is shown.
+QString zoomLabelText();
 
 } // namespace duofolio

@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -33,8 +34,8 @@ PictureFormat pictureFormatFor(const QString& path)
         return { "PNG", -1 };
     if (ext == QLatin1String(".bmp"))
         return { "BMP", -1 };
-    throw Error(
-        QStringLiteral("この拡張子では画像を保存できません: \"%1\"\r\n%2").arg(extensionOf(path), path));
+    throw Error(QCoreApplication::translate("PictureFile", "この拡張子では画像を保存できません: \"%1\"\r\n%2")
+                    .arg(extensionOf(path), path));
 }
 
 void savePicture(const QImage& picture, const QString& path)
@@ -42,15 +43,18 @@ void savePicture(const QImage& picture, const QString& path)
     const PictureFormat format = pictureFormatFor(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("画像を保存できません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, file.errorString()));
     QImageWriter writer(&file, format.format);
     writer.setQuality(format.quality);
     if (!writer.write(picture)) {
         file.cancelWriting();
-        throw Error(QStringLiteral("画像を保存できません: %1\r\n%2").arg(path, writer.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, writer.errorString()));
     }
     if (!file.commit())
-        throw Error(QStringLiteral("画像を保存できません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("PictureFile", "画像を保存できません: %1\r\n%2")
+                        .arg(path, file.errorString()));
 }
 
 void makeFolder(const QString& path)
@@ -58,7 +62,7 @@ void makeFolder(const QString& path)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error)
-        throw Error(QStringLiteral("フォルダを作成できません: %1\r\n%2")
+        throw Error(QCoreApplication::translate("PictureFile", "フォルダを作成できません: %1\r\n%2")
                         .arg(path, QString::fromLocal8Bit(error.message())));
 }
 

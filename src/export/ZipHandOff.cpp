@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QSaveFile>
 #include <vector>
@@ -25,23 +26,27 @@ void copyStreamToFile(QIODevice& source, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("ファイルを作成できません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("ZipHandOff", "ファイルを作成できません: %1\r\n%2")
+                        .arg(path, file.errorString()));
     std::vector<char> buffer(kHandOffBufferSize);
     for (;;) {
         const qint64 got = source.read(buffer.data(), kHandOffBufferSize);
         if (got < 0) {
             file.cancelWriting();
-            throw Error(QStringLiteral("ZIP の項目を読み込めません\r\n%1").arg(source.errorString()));
+            throw Error(QCoreApplication::translate("ZipHandOff", "ZIP の項目を読み込めません\r\n%1")
+                            .arg(source.errorString()));
         }
         if (got == 0)
             break;
         if (file.write(buffer.data(), got) != got) {
             file.cancelWriting();
-            throw Error(QStringLiteral("書き込めません: %1\r\n%2").arg(path, file.errorString()));
+            throw Error(QCoreApplication::translate("ZipHandOff", "書き込めません: %1\r\n%2")
+                            .arg(path, file.errorString()));
         }
     }
     if (!file.commit())
-        throw Error(QStringLiteral("書き込めません: %1\r\n%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("ZipHandOff", "書き込めません: %1\r\n%2")
+                        .arg(path, file.errorString()));
 }
 
 } // namespace duofolio

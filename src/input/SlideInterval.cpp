@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "input/SlideInterval.h"
 
+#include <QCoreApplication>
 #include <climits>
 #include <cmath>
 
@@ -28,8 +29,10 @@ int slideIntervalMs(double seconds)
 
 QString slideIntervalText(double seconds)
 {
-    // General notation with up to 15 significant digits: whole seconds without a point.
-    return QString::number(seconds, 'g', 15) + QStringLiteral("秒間隔");
+    if (seconds == std::trunc(seconds) && std::abs(seconds) < 1e9)
+        return QCoreApplication::translate("SlideInterval", "%n秒間隔", nullptr, int(seconds));
+    // General notation with up to 15 significant digits.
+    return QCoreApplication::translate("SlideInterval", "%1秒間隔").arg(QString::number(seconds, 'g', 15));
 }
 
 } // namespace duofolio

@@ -31,8 +31,9 @@ public:
     int messageDialog(Kind kind, const QString& text, int buttons, int defaultButton) override
     {
         QMessageBox box(kind == Error ? QMessageBox::Critical : QMessageBox::Question,
-            kind == Error ? QStringLiteral("エラー") : QStringLiteral("確認"), text,
-            QMessageBox::StandardButtons(buttons), boxOwner());
+            kind == Error ? QCoreApplication::translate("DialogService", "エラー")
+                          : QCoreApplication::translate("DialogService", "確認"),
+            text, QMessageBox::StandardButtons(buttons), boxOwner());
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
         return box.exec();
     }

@@ -95,6 +95,22 @@ WindowRegistry::WindowRegistry(QWidget* window, QObject* parent)
         registerTitle(window->windowTitle());
 }
 
+WindowRegistry::WindowRegistry(QWidget* window, const QString& name, QObject* parent)
+    : QObject(parent)
+    , mWindow(window)
+    , mFixedName(name)
+{
+    window->installEventFilter(this);
+    if (!window->windowTitle().isEmpty())
+        registerTitle(nameOfWindow());
+}
+
+QString WindowRegistry::nameOfWindow() const
+{
+    const QString title = mWindow ? mWindow->windowTitle() : QString();
+    return mFixedName.isEmpty() || title.isEmpty() ? title : mFixedName;
+}
+
 WindowRegistry::~WindowRegistry()
 {
     unregister();
@@ -203,7 +219,7 @@ void WindowRegistry::unregister()
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == mWindow && event->type() == QEvent::WindowTitleChange)
-        registerTitle(mWindow->windowTitle());
+        registerTitle(nameOfWindow());
     return QObject::eventFilter(watched, event);
 }
 

@@ -32,6 +32,9 @@ public:
     // Watches `window` (installs itself as its event filter) and registers its title once it
     // has one.
     explicit WindowRegistry(QWidget* window, QObject* parent = nullptr);
+    // The same under a fixed `name` in place of the title, registered once the window has a
+    // title: a window whose title is translated is found by the title as written.
+    WindowRegistry(QWidget* window, const QString& name, QObject* parent = nullptr);
     ~WindowRegistry() override;
 
     // The socket path for a title in `folder` (by default the user's runtime folder); empty
@@ -61,8 +64,11 @@ protected:
 private:
     void acceptConnections();
     void carryOut(const QByteArray& request);
+    // What the window is registered under now: its title, or the fixed name once it has one.
+    QString nameOfWindow() const;
 
     QPointer<QWidget> mWindow;
+    QString mFixedName; // empty: the window's title
     QString mTitle;
     QString mPath;
     int mListenFd = -1;

@@ -239,6 +239,12 @@ void BookController::workProgressed()
         mView.readAround();
 }
 
+void BookController::showProgressAgain()
+{
+    if (mBook && !mEndHandled && !mBook->hasEnded())
+        mView.showProgress(mBook->progressText());
+}
+
 void BookController::workEnded()
 {
     if (!mBook || mEndHandled || !mBook->hasEnded())

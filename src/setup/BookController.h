@@ -64,6 +64,8 @@ public:
     bool naturalOrderActs() const;
     // The list of an archive in natural order, or in the archive's own; the page shown stays.
     void setNaturalOrder(bool natural);
+    // The background work's progress shown again (in the language spoken now), while it runs.
+    void showProgressAgain();
 
 private:
     struct Wait;

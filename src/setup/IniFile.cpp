@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -170,7 +171,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!mLoadError.isEmpty())
         fail(mLoadError); // rewriting a file we could not read would lose its other lines
     if (value.contains('\n') || value.contains('\r'))
-        fail(QStringLiteral("「%1」の値に改行が含まれています").arg(key));
+        fail(QCoreApplication::translate("IniFile", "「%1」の値に改行が含まれています").arg(key));
     const QString entry = key + '=' + value;
     const qsizetype s = findSection(section);
     if (s < 0) {
@@ -227,7 +228,8 @@ void IniFile::save()
 
 void IniFile::fail(const QString& cause) const
 {
-    throw Error(QStringLiteral("設定ファイル「%1」に書き込めませんでした。\r\n%2").arg(mPath, cause));
+    throw Error(QCoreApplication::translate("IniFile", "設定ファイル「%1」に書き込めませんでした。\r\n%2")
+                    .arg(mPath, cause));
 }
 
 } // namespace duofolio

@@ -4,6 +4,7 @@
 #include "catalogue/ArchiveSignature.h"
 #include "setup/ViewerState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,18 +12,9 @@
 namespace duofolio {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 qsizetype lastSeparator(const QString& path)
 {
     return std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-}
-
-QString missingMessage(const QString& what, const QString& path)
-{
-    return what + "「" + path + "」" + kCrLf
-        + "が見当たりません。フォルダが削除されたか、名前変更されたみたいです" + kCrLf
-        + "よってDuofolio.exeを単独で起動します。";
 }
 
 } // namespace
@@ -145,8 +137,9 @@ StartupRules::Decision StartupRules::decide(const QStringList& arguments, const 
 
 QString StartupRules::notAnImageMessage(const QString& path)
 {
-    return path + kCrLf + "を開こうとしていますが、画像ファイルではないので" + kCrLf
-        + "何も開かずにDuofolioを起動します";
+    return QCoreApplication::translate("StartupRules",
+        "%1\r\nを開こうとしていますが、画像ファイルではないので\r\n何も開かずにDuofolioを起動します")
+        .arg(path);
 }
 
 StartupRules::Remembered StartupRules::remembered(int filOrZip, const QString& path)
@@ -161,12 +154,18 @@ StartupRules::Remembered StartupRules::remembered(int filOrZip, const QString& p
 
 QString StartupRules::missingFolderMessage(const QString& path)
 {
-    return missingMessage("フォルダ", path);
+    return QCoreApplication::translate("StartupRules",
+        "フォルダ「%1」\r\nが見当たりません。フォルダが削除されたか、名前変更されたみたいです\r\n"
+        "よってDuofolio.exeを単独で起動します。")
+        .arg(path);
 }
 
 QString StartupRules::missingFileMessage(const QString& path)
 {
-    return missingMessage("画像ファイル", path);
+    return QCoreApplication::translate("StartupRules",
+        "画像ファイル「%1」\r\nが見当たりません。フォルダが削除されたか、名前変更されたみたいです\r\n"
+        "よってDuofolio.exeを単独で起動します。")
+        .arg(path);
 }
 
 } // namespace duofolio

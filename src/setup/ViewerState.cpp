@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "setup/ViewerState.h"
 
+#include <QCoreApplication>
+
 namespace duofolio {
 
 ModelList::operator const QStringList&() const
@@ -32,7 +34,7 @@ QString buildMaskList(const QStringList& exts)
 
 QString buildOpenFilter(const QStringList& exts, const QStringList& archiveExts)
 {
-    QString filter = "ALL|*.*|";
+    QString filter = QCoreApplication::translate("ViewerState", "ALL") + "|*.*|";
     for (const QString& ext : exts + archiveExts)
         filter += ext + "|*" + ext + "|";
     return filter;

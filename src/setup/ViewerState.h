@@ -110,6 +110,7 @@ struct ViewerState {
     ModelField<Arrangement> habaTaka;
     ModelField<bool> fitOn; // best-fit every newly composed picture
     bool fitWidth = false; // every newly shown picture fills the area's width; saved at exit
+    QString uiLanguage = QStringLiteral("auto"); // the language chosen: "auto", "ja" or "en"; saved at exit
     bool dragging = false; // the left button pans the picture
     float dragX = 0, dragY = 0; // last pointer position while panning
     bool listOn = false; // the image list panel is shown

@@ -8,6 +8,7 @@
 #include "thumbs/ExifThumbnail.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ QImage ThumbnailLoader::fromData(QByteArrayView bytes, const QString& name, QSiz
 {
     const FitRule fit = [bound](QSize picture) { return fittedSize(picture, bound); };
     if (bytes.isEmpty())
-        throw pictureError(name, QStringLiteral("ファイルが空です"));
+        throw pictureError(name, QCoreApplication::translate("PictureDecoder", "ファイルが空です"));
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);

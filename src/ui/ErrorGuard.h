@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <exception>
 
@@ -23,7 +24,7 @@ template <class F> void guardCall(F&& handler)
     } catch (const std::exception& e) {
         showError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showError(QStringLiteral("不明なエラーが発生しました。"));
+        showError(QCoreApplication::translate("ErrorGuard", "不明なエラーが発生しました。"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "display/SpreadPlan.h"
 #include "platform/Services.h"
 #include "setup/ViewerState.h"
+#include "ui/LiveTexts.h"
 
 #include <QWidget>
 #include <array>
@@ -214,6 +215,16 @@ public:
     // fail): shown once nothing waits for pages.
     void showStoreNotice(const QString& text);
 
+    // ---- language ----
+    // "言語 / Language" in the picture's menu: the desktop's language, Japanese or English.
+    QAction* languageItem = nullptr;
+    QAction* languageAutoItem = nullptr;
+    QAction* languageJapaneseItem = nullptr;
+    QAction* languageEnglishItem = nullptr;
+    // Speaks the language `setting` ("auto", "ja", "en") asks for from now on, every text of
+    // the windows at once, and keeps the choice for the settings file.
+    void chooseLanguage(const QString& setting);
+
     // ---- catalogue: folder listing and ZIP catalogue ----
     void listset(); // listset: list the images under folMei
     // filMeiFromZip: list the images in an archive. A ZIP archive's entries are checked behind
@@ -233,6 +244,7 @@ public:
     void myGazoHyoj(int ban); // myGazoHyoj: show a spread of a folder list
     void myListZipHyoji(int ban, const QString& ofilmei); // myListZipHyoji: of a ZIP list
     void bairituHyoj(); // bairituHyoj: refresh the zoom label
+    void showPageNumber(int index); // the page number label for list index `index`
     void ListBox1Change(); // ListBox1Change: the selection changed
     void pnlRResized(); // pnlRResized: the picture area was resized
     void tbrBairituChange(); // tbrBairituChange: the zoom slider moved
@@ -332,11 +344,22 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A change of language sets every text again.
+    void changeEvent(QEvent* event) override;
     // Key dispatch from the focused control to the window's key map (input area).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The texts of the window's controls, menus and dialogs that follow the language.
+    duofolio::LiveTexts mTexts;
+    // The texts made from what is shown (page number, zoom, interval, progress), set again.
+    void retranslateShown();
+    QAction* letterAction(const char* name, const QString& letter, duofolio::LiveTexts::Text hint);
+    QAction* submenu(QMenu* parent, const char* name, duofolio::LiveTexts::Text text);
+    QAction* item(QMenu* menu, const char* name, duofolio::LiveTexts::Text text);
+    void buildLanguageMenu();
+    void showLanguageChoice();
     void buildToolBar();
     void buildBody();
     // The body's areas, each with its controls and their arrangement.
@@ -397,6 +420,7 @@ private:
     QTimer* mStatusNoteTimer = nullptr;
 
     bool mShown = false;
+    int mPageNumberShown = -1; // the list index lblGazoban shows; -1: none
     duofolio::PageMode mComposing
         = duofolio::PageMode(0); // the mode a spread is composed in now; 0: st.pageMode
     struct ShownPages {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The main window's controls and their arrangement.
+#include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "input/SlideInterval.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
@@ -23,28 +25,26 @@ template <class W> W* named(W* widget, const char* name)
     return widget;
 }
 
-QPushButton* toolButton(
-    QWidget* parent, const char* name, const QString& text, const QString& hint, bool focusable)
+// The buttons' letters are those of their keys, the same in every language.
+QPushButton* toolButton(QWidget* parent, const char* name, const QString& text, bool focusable)
 {
     auto* button = named(new QPushButton(text, parent), name);
     button->setFixedSize(25, 22);
-    button->setToolTip(hint);
     button->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     return button;
 }
 
-QLabel* fixedLabel(QWidget* parent, const char* name, const QString& text, int width, int height)
+QLabel* fixedLabel(QWidget* parent, const char* name, int width, int height)
 {
-    auto* label = named(new QLabel(text, parent), name);
+    auto* label = named(new QLabel(parent), name);
     label->setFixedSize(width, height);
     return label;
 }
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, const QString& hint, int y)
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, int y)
 {
     auto* button = named(new QToolButton(parent), name);
     button->setText(text);
-    button->setToolTip(hint);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
     button->setGeometry(0, y, 25, 25);
@@ -70,36 +70,49 @@ void TForm1::buildToolBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    btnOpen = toolButton(ToolBar2, "btnOpen", "O", "画像ファイルを開く(右クリック:フォルダを開く)", false);
-    btnMae = toolButton(
-        ToolBar2, "btnMae", "<", "2ページ前、右クリック:1ページ前、中クリック:最初の画像", false);
-    btnTugi = toolButton(
-        ToolBar2, "btnTugi", ">", "2ページ次、右クリック:1ページ次、中クリック:最後の画像", false);
-    btnSave = toolButton(ToolBar2, "btnSave", "S", "画像を名前を付けて保存", false);
-    btnCopy = toolButton(ToolBar2, "btnCopy", "C", "画像をクリップボードへコピー", false);
-    btnKanren = toolButton(ToolBar2, "btnKanren", "P", "画面を関連付けで開く", true);
-    btnKabegami = toolButton(ToolBar2, "btnKabegami", "K", "画像を壁紙にする", false);
+    btnOpen = toolButton(ToolBar2, "btnOpen", "O", false);
+    mTexts.bind(
+        btnOpen, &QWidget::setToolTip, [] { return tr("画像ファイルを開く(右クリック:フォルダを開く)"); });
+    btnMae = toolButton(ToolBar2, "btnMae", "<", false);
+    mTexts.bind(btnMae, &QWidget::setToolTip,
+        [] { return tr("2ページ前、右クリック:1ページ前、中クリック:最初の画像"); });
+    btnTugi = toolButton(ToolBar2, "btnTugi", ">", false);
+    mTexts.bind(btnTugi, &QWidget::setToolTip,
+        [] { return tr("2ページ次、右クリック:1ページ次、中クリック:最後の画像"); });
+    btnSave = toolButton(ToolBar2, "btnSave", "S", false);
+    mTexts.bind(btnSave, &QWidget::setToolTip, [] { return tr("画像を名前を付けて保存"); });
+    btnCopy = toolButton(ToolBar2, "btnCopy", "C", false);
+    mTexts.bind(btnCopy, &QWidget::setToolTip, [] { return tr("画像をクリップボードへコピー"); });
+    btnKanren = toolButton(ToolBar2, "btnKanren", "P", true);
+    mTexts.bind(btnKanren, &QWidget::setToolTip, [] { return tr("画面を関連付けで開く"); });
+    btnKabegami = toolButton(ToolBar2, "btnKabegami", "K", false);
+    mTexts.bind(btnKabegami, &QWidget::setToolTip, [] { return tr("画像を壁紙にする"); });
     // Buttons of actions take the action's text and hint (bindHandlers links them).
-    btnRight = toolButton(ToolBar2, "btnRight", {}, {}, false);
-    btnFit = toolButton(ToolBar2, "btnFit", {}, "画像フィット(F:フィット、N:ノンフィット)", false);
-    btnHaTa = toolButton(ToolBar2, "btnHaTa", {}, {}, false);
-    btnListView = toolButton(ToolBar2, "btnListView", {}, {}, true);
-    btnThumb = toolButton(ToolBar2, "btnThumb", {}, {}, true);
-    btnAbout = toolButton(ToolBar2, "btnAbout", {}, {}, false);
+    btnRight = toolButton(ToolBar2, "btnRight", {}, false);
+    btnFit = toolButton(ToolBar2, "btnFit", {}, false);
+    mTexts.bind(btnFit, &QWidget::setToolTip, [] { return tr("画像フィット(F:フィット、N:ノンフィット)"); });
+    btnHaTa = toolButton(ToolBar2, "btnHaTa", {}, false);
+    btnListView = toolButton(ToolBar2, "btnListView", {}, true);
+    btnThumb = toolButton(ToolBar2, "btnThumb", {}, true);
+    btnAbout = toolButton(ToolBar2, "btnAbout", {}, false);
     for (QPushButton* button : { btnOpen, btnMae, btnTugi, btnSave, btnCopy, btnKanren, btnKabegami, btnRight,
              btnFit, btnHaTa, btnListView, btnThumb, btnAbout })
         row->addWidget(button);
 
     row->addSpacing(2);
-    lblGazoban = fixedLabel(ToolBar2, "lblGazoban", "lblGazoban", 70, 22);
-    lblFilSaiz = fixedLabel(ToolBar2, "lblFilSaiz", "lblFilSaiz", 80, 22);
+    lblGazoban = fixedLabel(ToolBar2, "lblGazoban", 70, 22);
+    lblGazoban->setText("lblGazoban"); // the name, until a page is shown
+    lblFilSaiz = fixedLabel(ToolBar2, "lblFilSaiz", 80, 22);
+    lblFilSaiz->setText("lblFilSaiz");
     tbrBairitu = named(new duofolio::TrackBar(ToolBar2), "tbrBairitu");
     tbrBairitu->setFixedSize(100, 22);
     tbrBairitu->setRange(0.01, 10);
     tbrBairitu->setFrequency(0.1);
     tbrBairitu->setValue(0.01);
-    tbrBairitu->setToolTip("表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)");
-    lblBairitu = fixedLabel(ToolBar2, "lblBairitu", "倍率=", 80, 22);
+    mTexts.bind(tbrBairitu, &QWidget::setToolTip,
+        [] { return tr("表示倍率変更(つまみ以外を中ボタンクリック:等倍表示)"); });
+    lblBairitu = fixedLabel(ToolBar2, "lblBairitu", 80, 22);
+    mTexts.placeholder(lblBairitu, [] { return duofolio::zoomLabelText(); });
     edFilmei = named(new QLineEdit(ToolBar2), "edFilmei");
     edFilmei->setReadOnly(true);
     edFilmei->setFixedHeight(22);
@@ -162,8 +175,9 @@ void TForm1::buildSlideshowControls()
     Switch1 = named(new QCheckBox(Panel2), "Switch1");
     Switch1->setGeometry(0, 0, 40, 20);
     Switch1->setFocusPolicy(Qt::NoFocus);
-    Switch1->setToolTip("スライド On/Off");
-    lblSlide = named(new QLabel("スライド時間間隔", Panel2), "lblSlide");
+    mTexts.bind(Switch1, &QWidget::setToolTip, [] { return tr("スライド On/Off"); });
+    lblSlide = named(new QLabel(Panel2), "lblSlide");
+    mTexts.placeholder(lblSlide, [] { return tr("スライド時間間隔"); });
     lblSlide->setGeometry(45, 0, 97, 17);
     Panel3 = named(new QWidget(Panel1), "Panel3");
     Panel3->setGeometry(0, 20, 150, 25);
@@ -171,7 +185,7 @@ void TForm1::buildSlideshowControls()
     tbrSlide->setRange(1, 60);
     tbrSlide->setFrequency(1);
     tbrSlide->setValue(1);
-    tbrSlide->setToolTip("1秒間隔");
+    mTexts.add([this] { tbrSlide->setToolTip(duofolio::slideIntervalText(tbrSlide->value())); });
     auto* panel1Rows = new QVBoxLayout(Panel1);
     panel1Rows->setContentsMargins(0, 0, 0, 0);
     panel1Rows->setSpacing(0);
@@ -190,7 +204,8 @@ void TForm1::buildPicture()
     auto* pictureColumn = new QVBoxLayout(pnlR);
     pictureColumn->setContentsMargins(0, 0, 0, 0);
     ImageViewer1 = named(new duofolio::ImageViewer(pnlR), "ImageViewer1");
-    ImageViewer1->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小");
+    mTexts.bind(ImageViewer1, &QWidget::setToolTip,
+        [] { return tr("ホイール:2ページ、Alt+ホイール:1ページ変更、Ctrl+ホイール:拡大縮小"); });
     ImageViewer1->setFocusPolicy(Qt::NoFocus);
     pictureColumn->addWidget(ImageViewer1);
     // Over the bottom left of the picture, shown for a while when there is something to say.
@@ -215,12 +230,19 @@ void TForm1::buildThumbnailStrip()
     pnlThumb->setGeometry(25, 0, 800, 80);
     pnlThumRight = named(new QWidget(pnlThumMain), "pnlThumRight");
     pnlThumRight->setGeometry(825, 0, 25, 80);
-    sbtnLeft = speedButton(pnlThumLeft, "sbtnLeft", "<1", "10個前の画像サムネイル表示", 0);
-    sbtnLeft2 = speedButton(pnlThumLeft, "sbtnLeft2", "<2", "20個前の画像サムネイル表示", 25);
-    sbtnLeft3 = speedButton(pnlThumLeft, "sbtnLeft3", "<3", "30個前の画像サムネイル表示", 50);
-    sbtnRight = speedButton(pnlThumRight, "sbtnRight", "1>", "10個次の画像サムネイル表示", 0);
-    sbtnRight2 = speedButton(pnlThumRight, "sbtnRight2", "2>", "20個次の画像サムネイル表示", 25);
-    sbtnRight3 = speedButton(pnlThumRight, "sbtnRight3", "3>", "30個次の画像サムネイル表示", 50);
+    sbtnLeft = speedButton(pnlThumLeft, "sbtnLeft", "<1", 0);
+    sbtnLeft2 = speedButton(pnlThumLeft, "sbtnLeft2", "<2", 25);
+    sbtnLeft3 = speedButton(pnlThumLeft, "sbtnLeft3", "<3", 50);
+    sbtnRight = speedButton(pnlThumRight, "sbtnRight", "1>", 0);
+    sbtnRight2 = speedButton(pnlThumRight, "sbtnRight2", "2>", 25);
+    sbtnRight3 = speedButton(pnlThumRight, "sbtnRight3", "3>", 50);
+    const std::pair<QToolButton*, int> steps[] = { { sbtnLeft, -10 }, { sbtnLeft2, -20 }, { sbtnLeft3, -30 },
+        { sbtnRight, 10 }, { sbtnRight2, 20 }, { sbtnRight3, 30 } };
+    for (const auto& [button, step] : steps)
+        mTexts.bind(button, &QWidget::setToolTip, [step = step] {
+            return step < 0 ? tr("%n個前の画像サムネイル表示", nullptr, -step)
+                            : tr("%n個次の画像サムネイル表示", nullptr, step);
+        });
     strip->addWidget(pnlThumMain);
     strip->addStretch(1);
     strip->addLayout(buildPageSlider());
@@ -238,7 +260,8 @@ QHBoxLayout* TForm1::buildPageSlider()
     // The wheel over the page slider turns pages through the window's handler, which moves
     // the slider with the selection; a step of its own would turn one page too many.
     tbrPage->setWheelSteps(false);
-    tbrPage->setToolTip("ホイール:2ページ、Alt+ホイール:1ページ変更");
+    mTexts.bind(
+        tbrPage, &QWidget::setToolTip, [] { return tr("ホイール:2ページ、Alt+ホイール:1ページ変更"); });
     pageRow->addWidget(tbrPage, 1);
     lblKakunin = named(new QLabel(StatusBar1), "lblKakunin");
     lblKakunin->hide(); // shown only while an archive's entries are checked
@@ -254,7 +277,8 @@ void TForm1::buildCaptionBar()
     StatusBar2->setFixedHeight(22);
     auto* captionRow = new QHBoxLayout(StatusBar2);
     captionRow->setContentsMargins(4, 0, 0, 0);
-    lblCaption = named(new QLabel("フォルダ名", StatusBar2), "lblCaption");
+    lblCaption = named(new QLabel(StatusBar2), "lblCaption");
+    mTexts.placeholder(lblCaption, [] { return tr("フォルダ名"); });
     captionRow->addWidget(lblCaption, 1);
     captionRow->addWidget(new QSizeGrip(StatusBar2), 0, Qt::AlignBottom);
 }

@@ -4,6 +4,7 @@
 #include "ui/StyleSheet.h"
 #include "ui/TForm3.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +12,19 @@
 #include <QTimer>
 
 TForm2* Form2 = nullptr;
+
+void TForm2::setTexts()
+{
+    Label1->setText(tr("Duofolio  処理中..."));
+    Label2->setText(tr("しばらくお待ち下さい"));
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && Label1)
+        setTexts();
+}
 
 namespace {
 
@@ -69,12 +83,13 @@ TForm2::TForm2(QWidget* parent)
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 49, 50);
     Image1->setPixmap(TForm3::programPicture(QSize(49, 50)));
-    Label1 = new QLabel(QStringLiteral("Duofolio  処理中..."), this);
+    Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(80, 22, 240, 24);
-    Label2 = new QLabel(QStringLiteral("しばらくお待ち下さい"), this);
+    Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
     Label2->setGeometry(80, 54, 240, 20);
+    setTexts();
     AniIndicator1 = new ActivityIndicator(this);
     AniIndicator1->setObjectName("AniIndicator1");
     AniIndicator1->setGeometry(145, 84, 44, 44);

@@ -16,6 +16,12 @@ public:
     QLabel* Label1 = nullptr; // "Duofolio  処理中..."
     QLabel* Label2 = nullptr; // "しばらくお待ち下さい"
     QWidget* AniIndicator1 = nullptr; // circular activity indicator, turning while shown
+
+protected:
+    void changeEvent(QEvent* event) override; // a change of language sets the texts again
+
+private:
+    void setTexts();
 };
 
 extern TForm2* Form2;

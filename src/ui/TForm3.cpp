@@ -5,8 +5,10 @@
 #include "setup/StartupRules.h"
 #include "setup/WorkPlaces.h"
 #include "ui/StyleSheet.h"
+#include "ui/Translations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,7 +29,6 @@ TForm3::TForm3(QWidget* parent)
             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName("Form3");
-    setWindowTitle("About Duofolio");
     // The viewer ends with its main window, whether or not this window is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(duofolio::styleSheet()
@@ -50,12 +51,8 @@ TForm3::TForm3(QWidget* parent)
     lblExeVasion = new QLabel(Panel1);
     lblExeVasion->setObjectName("lblExeVasion");
     lblExeVasion->setGeometry(57, 2, 248, 23);
-    Label2 = new QLabel(QStringLiteral("Built with Qt 6 and zlib"), Panel1);
+    Label2 = new QLabel(Panel1);
     Label2->setObjectName("Label2");
-    // 153 wide, or wider when its font (Arial, or the fallback where Arial is missing) needs
-    // more for the whole text; that font is known once the style sheet has reached the label.
-    Label2->ensurePolished();
-    Label2->setGeometry(57, 27, std::max(153, Label2->sizeHint().width()), 17);
     column->addWidget(Panel1);
 
     Panel2 = new QWidget(this);
@@ -68,12 +65,12 @@ TForm3::TForm3(QWidget* parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setPlainText(userGuide());
     fill->addWidget(Memo1);
     column->addWidget(Panel2, 1);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    setTexts();
     FormCreate();
 }
 
@@ -81,6 +78,29 @@ void TForm3::FormCreate()
 {
     lblExeVasion->setText(QStringLiteral("Duofolio"));
     putVersionLine();
+}
+
+// The title, the credit and the guide (with its version line and sandbox line, once known).
+void TForm3::setTexts()
+{
+    setWindowTitle(tr("About Duofolio"));
+    Label2->setText(tr("Built with Qt 6 and zlib"));
+    // 153 wide, or wider when its font (Arial, or the fallback where Arial is missing) needs
+    // more for the whole text; that font is known once the style sheet has reached the label.
+    Label2->ensurePolished();
+    Label2->setGeometry(57, 27, std::max(153, Label2->sizeHint().width()), 17);
+    Memo1->setPlainText(mPlaces ? userGuide(mPlaces->settings, mPlaces->temp, mPlaces->gazo) : userGuide());
+}
+
+void TForm3::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !Memo1)
+        return;
+    setTexts();
+    putVersionLine();
+    if (mSandbox)
+        putSandboxLine();
 }
 
 void TForm3::putVersionLine()
@@ -94,34 +114,40 @@ void TForm3::putVersionLine()
 void TForm3::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!mSandboxShown)
+    if (!mSandbox) {
+        mSandbox = duofolio::UnpackSandbox::probe(duofolio::UnpackSandbox::helperBesideProgram());
         putSandboxLine();
+    }
 }
 
 void TForm3::putSandboxLine()
 {
-    mSandboxShown = true;
-    const QString helper = duofolio::UnpackSandbox::helperBesideProgram();
     QTextCursor cursor(Memo1->document());
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 2); // below the version line
-    cursor.insertText(duofolio::UnpackSandbox::describe(duofolio::UnpackSandbox::probe(helper)) + QStringLiteral("\n\n"));
+    cursor.insertText(duofolio::UnpackSandbox::describe(*mSandbox) + QStringLiteral("\n\n"));
     Memo1->moveCursor(QTextCursor::Start);
 }
 
 void TForm3::showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder)
 {
+    mPlaces = Places { settingsPath, tempFolder, gazoFolder };
     Memo1->setPlainText(userGuide(settingsPath, tempFolder, gazoFolder));
     putVersionLine();
-    if (mSandboxShown)
+    if (mSandbox)
         putSandboxLine();
 }
 
-// The user guide is UserGuide.txt (UTF-8), built into the program as a resource, with marks
-// where the places go. The version line and a blank line are put in front of it.
-QString TForm3::userGuide(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder)
+// The user guide is UserGuide.txt (UTF-8), or UserGuide_<language>.txt in another language,
+// built into the program as a resource, with marks where the places go. The version line and a
+// blank line are put in front of it.
+QString TForm3::userGuide(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder,
+    std::optional<duofolio::Language> language)
 {
-    QFile guide(QStringLiteral(":/duofolio/UserGuide.txt"));
+    const duofolio::Language spoken = language.value_or(duofolio::Translations::current());
+    QFile guide(spoken == duofolio::Language::Japanese
+            ? QStringLiteral(":/duofolio/UserGuide.txt")
+            : QStringLiteral(":/duofolio/UserGuide_%1.txt").arg(duofolio::UiLanguage::code(spoken)));
     if (!guide.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(guide.readAll()).trimmed();
@@ -139,12 +165,13 @@ QString TForm3::userGuide(const QString& settingsPath, const QString& tempFolder
     return filled;
 }
 
-QString TForm3::userGuide()
+QString TForm3::userGuide(std::optional<duofolio::Language> language)
 {
     const QString program = QCoreApplication::applicationFilePath();
     const QString folder = duofolio::StartupRules::folderOf(program);
     const duofolio::WorkPlaces beside;
-    return userGuide(beside.settingsPath(program), beside.tempFolder(folder), beside.gazoFolder(folder));
+    return userGuide(
+        beside.settingsPath(program), beside.tempFolder(folder), beside.gazoFolder(folder), language);
 }
 
 QPixmap TForm3::programPicture(QSize size)

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/UnpackSandbox.h"
+#include "setup/UiLanguage.h"
+
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -28,11 +32,11 @@ public:
     // The program's small picture (an open book of two pages), shared with the busy notice.
     static QPixmap programPicture(QSize size);
     // The user guide as the window shows it below the version line, naming the settings file
-    // and the work folders the viewer uses.
-    static QString userGuide(
-        const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder);
+    // and the work folders the viewer uses, in `language` (by default the one spoken).
+    static QString userGuide(const QString& settingsPath, const QString& tempFolder,
+        const QString& gazoFolder, std::optional<duofolio::Language> language = std::nullopt);
     // The guide as it stands before start-up has decided: the places beside this program.
-    static QString userGuide();
+    static QString userGuide(std::optional<duofolio::Language> language = std::nullopt);
     // Shows the guide again with the places start-up decided.
     void showWorkPlaces(const QString& settingsPath, const QString& tempFolder, const QString& gazoFolder);
 
@@ -40,11 +44,19 @@ protected:
     // The first showing adds how archives are opened on this machine (the unpacking helper's
     // sandbox, found out then rather than at start).
     void showEvent(QShowEvent* event) override;
+    // A change of language shows the window's texts and the guide in the new one.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void setTexts();
     void putVersionLine();
     void putSandboxLine();
-    bool mSandboxShown = false;
+    // The sandbox found when first shown; none before.
+    std::optional<duofolio::UnpackSandbox::Mode> mSandbox;
+    struct Places {
+        QString settings, temp, gazo;
+    };
+    std::optional<Places> mPlaces; // the places start-up decided; none before
 };
 
 extern TForm3* Form3;

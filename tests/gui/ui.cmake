@@ -6,3 +6,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 duofolio_add_test(gui_sliders GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui/TrackBarTest.cpp
     LIBS duofolio_ui Qt6::Test)
+# The texts in the reader's language, and the language switched through the popup menu.
+duofolio_add_test(gui_language GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui/LanguageTest.cpp ${CMAKE_CURRENT_LIST_DIR}/setup/SetupFixture.cpp
+    LIBS duofolio_ui duofolio_samples Qt6::Test)

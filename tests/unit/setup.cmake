@@ -9,3 +9,7 @@ duofolio_add_test(unit_setup_rules
 duofolio_add_test(unit_setup_book
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/BookControllerTest.cpp
     LIBS duofolio_core)
+# The language spoken: the settings file's choice, else the environment's.
+duofolio_add_test(unit_setup_language
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/setup/UiLanguageTest.cpp
+    LIBS duofolio_core)

@@ -31,7 +31,8 @@ QString menuText(const BookRecord& record)
 {
     QString name = record.displayName();
     name.replace(u'&', QStringLiteral("&&")); // a menu takes "&" for a mnemonic
-    return TForm1::tr("%1  %2 / %3").arg(name).arg(record.page + 1).arg(record.pageCount);
+    return TForm1::tr("%1  %2 / %3")
+        .arg(name, QString::number(record.page + 1), QString::number(record.pageCount));
 }
 
 bool exists(const QString& path)

@@ -116,7 +116,7 @@ void TForm1::gazoHyojFromList()
     // After the display, also one that failed: the neighbouring spreads are read ahead.
     const AtExit readAhead { [this] { readAroundShown(); } };
     showSpread(st.gazoBan);
-    lblGazoban->setText(pageNumberText(st.gazoBan));
+    showPageNumber(st.gazoBan);
     tbrPage->setTag(1); // the slider's own change handler must not select again
     tbrPage->setValue(pages->selected());
     tbrPage->setTag(0);
@@ -209,6 +209,12 @@ void TForm1::myGazoHyoj(int ban)
 void TForm1::myListZipHyoji(int ban, const QString&)
 {
     showSpread(ban); // the list's book is the archive
+}
+
+void TForm1::showPageNumber(int index)
+{
+    mPageNumberShown = index;
+    lblGazoban->setText(pageNumberText(index));
 }
 
 void TForm1::bairituHyoj()

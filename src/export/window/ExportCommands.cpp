@@ -59,11 +59,11 @@ void TForm1::myGazouCapture(int sOrC)
     case kCaptureCopy:
         if (ClipboardService* clipboard = Services::clipboard()) {
             clipboard->setImage(picture);
-            myMesejBoxOk(QStringLiteral("画像をクリップボードへコピーしました"));
+            myMesejBoxOk(tr("画像をクリップボードへコピーしました"));
         }
         break;
     case kCaptureWallpaper: {
-        if (!myMesejBoxYesNo(QStringLiteral("この画像を壁紙にセットしますが，いいですか？")))
+        if (!myMesejBoxYesNo(tr("この画像を壁紙にセットしますが，いいですか？")))
             return;
         const QString path = saveToGazo(picture, st.places.gazoFolder(st.appDir), kKabegamiFileName);
         if (WallpaperService* wallpaper = Services::wallpaper())

@@ -115,7 +115,7 @@ void FormBookView::restoreShown()
 void FormBookView::showKeptAt(int index, int count)
 {
     setPageSlider(*mForm.tbrPage, count - 1, index);
-    mForm.lblGazoban->setText(pageNumberText(index));
+    mForm.showPageNumber(index);
 }
 
 void FormBookView::showSpreadAgain()

@@ -7,6 +7,7 @@
 #include "setup/FormPlacement.h"
 #include "setup/IniFile.h"
 #include "setup/StartupRules.h"
+#include "setup/UiLanguage.h"
 #include "ui/ErrorGuard.h"
 #include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
@@ -134,6 +135,8 @@ void TForm1::iniYomu()
 {
     duofolio::IniFile ini(iniPath(*this));
     st.openOnStart = false;
+    // First, so that the boxes of the start speak the language chosen.
+    chooseLanguage(duofolio::UiLanguage::read(ini));
     const int top = ini.readInteger(kForm, "top", 10);
     const int left = ini.readInteger(kForm, "left", 10);
     const int height = ini.readInteger(kForm, "height", 500);
@@ -185,6 +188,7 @@ void TForm1::iniKaku()
     ini.writeInteger(kSpread, kCoverAlone, st.spreadDefaults.coverAlone ? 1 : 0);
     ini.writeInteger(kSpread, kWidePageAlone, st.spreadDefaults.widePageAlone ? 1 : 0);
     ini.writeInteger(kView, kFitWidth, st.fitWidth ? 1 : 0);
+    duofolio::UiLanguage::write(ini, st.uiLanguage);
     ini.commit();
 }
 
@@ -224,7 +228,7 @@ void TForm1::FormShow()
     // The books read lie beside the settings file; the store opens on a thread of its own.
     if (!bookStore)
         openBookStore(st.places.bookStorePath(programPath(*this)));
-    setWindowTitle(duofolio::kMainWindowTitle);
+    mTexts.bind(this, &QWidget::setWindowTitle, [] { return duofolio::mainWindowTitle(); });
     iniYomu();
     // The window takes the size it starts with (placed, the thumbnail strip hidden) before the
     // start path is shown: a later change of the picture area's size would load and display
@@ -306,7 +310,7 @@ void TForm1::openFolda()
     duofolio::FileDialogService* dialogs = Services::fileDialog();
     if (!dialogs)
         return;
-    const QString folder = dialogs->pickFolder(QStringLiteral("フォルダを選択"), QString());
+    const QString folder = dialogs->pickFolder(tr("フォルダを選択"), QString());
     if (folder.isEmpty())
         return;
     st.FZFilMei = folder;

@@ -92,8 +92,9 @@ TEST(SettingsRoundTrip, TheArchiveOpenedAtStartIsReopenedWhereTheSettingsPlaceTh
     const QString written = readFile(box.settingsFile());
     EXPECT_EQ(written.toStdString(),
         QStringLiteral("[form]\ntop=%1\nleft=%2\nheight=%3\nwidth=%4\n[filOrZip]\nfilOrZip=1\nFZFilMei=%5\n"
-                       "[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n[spread]\ncoverAlone=0\nwidePageAlone=0\n"
-                       "[view]\nfitWidth=0\n")
+                       "[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n[spread]\ncoverAlone="
+                       "0\nwidePageAlone=0\n"
+                       "[view]\nfitWidth=0\n[ui]\nlanguage=auto\n")
             .arg(placed.y())
             .arg(placed.x())
             .arg(placed.height())

@@ -79,14 +79,14 @@ TEST_F(RecentBooks, TheMenuListsTheLastTwentyNewestFirstAndOpensTheOneChosen)
 TEST_F(RecentBooks, ABookChosenOpensWhereItWasLeftAndClearingAsksFirst)
 {
     writeBook(dir.file("books/vol & 1.zip"), 6);
-    writePictures(dir.file("pics"), 4);
+    writePictures(dir.file("pics %2"), 4); // a name with "%2" stays as it is beside the page
     start({ dir.file("books/vol & 1.zip") });
     setOption(form->resumeItem, true);
     typeKey(Qt::Key_Right);
     typeKey(Qt::Key_Right);
     quit();
-    start({ dir.file("pics") });
-    EXPECT_EQ(recentBooks(), QStringList({ "pics  1 / 4", "vol && 1.zip  5 / 6", "履歴を消去" }))
+    start({ dir.file("pics %2") });
+    EXPECT_EQ(recentBooks(), QStringList({ "pics %2  1 / 4", "vol && 1.zip  5 / 6", "履歴を消去" }))
         << "a menu takes & for a mnemonic: it is doubled";
 
     chooseRecent("vol && 1.zip");

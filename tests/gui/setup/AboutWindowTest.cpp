@@ -2,9 +2,12 @@
 // The About window and the busy notice, and the texts of all three windows.
 #include "SetupFixture.h"
 #include "catalogue/UnpackSandbox.h"
+#include "display/StatusText.h"
+#include "input/SlideInterval.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/Translations.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -160,39 +163,53 @@ int expectEveryTextWhole(QWidget* window)
 
 } // namespace
 
-TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWhole)
+// In each language: the windows are made in it, and the settings file keeps it at start-up.
+TEST(WindowTexts, EveryTextOfTheThreeWindowsIsShownWholeInEveryLanguage)
 {
-    duofolio::test::SetupWorld world;
-    const std::unique_ptr<TForm1> main = duofolio::test::makeForm(world);
-    TForm3 about;
-    TForm2 busy;
-    Form3 = &about;
-    const std::pair<QWidget*, int> windows[] = { { main.get(), 24 }, { &about, 2 }, { &busy, 2 } };
-    for (const auto& [window, leastTexts] : windows) {
-        SCOPED_TRACE(window->objectName().toStdString());
-        window->show();
-        EXPECT_GE(expectEveryTextWhole(window), leastTexts);
-    }
+    for (const duofolio::Language language : { duofolio::Language::Japanese, duofolio::Language::English }) {
+        const QString code = duofolio::UiLanguage::code(language);
+        SCOPED_TRACE(code.toStdString());
+        duofolio::Translations::apply(language);
+        duofolio::test::SetupWorld world;
+        world.writeSettings(QStringLiteral("[ui]\nlanguage=") + code + "\n");
+        const std::unique_ptr<TForm1> main = duofolio::test::makeForm(world);
+        TForm3 about;
+        TForm2 busy;
+        Form3 = &about;
+        const std::pair<QWidget*, int> windows[] = { { main.get(), 24 }, { &about, 2 }, { &busy, 2 } };
+        for (const auto& [window, leastTexts] : windows) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            window->show();
+            EXPECT_GE(expectEveryTextWhole(window), leastTexts);
+        }
+        EXPECT_EQ(duofolio::Translations::current(), language);
 
-    // The texts the main window's labels and buttons take later, at their longest.
-    const struct {
-        QWidget* control;
-        std::vector<const char*> texts;
-    } later[] = {
-        { main->lblGazoban, { "9999枚目" } },
-        { main->lblFilSaiz, { "7680x4320", "4320x7680" } },
-        { main->lblBairitu, { "倍率=0.009", "倍率=0.738", "倍率=10" } },
-        { main->lblSlide, { "60秒間隔" } },
-        { main->btnRight, { "R", "L", "T" } },
-        { main->btnFit, { "N", "F" } },
-        { main->btnHaTa, { "W", "H" } },
-    };
-    for (const auto& row : later)
-        for (const char* text : row.texts)
-            expectWhole(row.control, QString::fromUtf8(text));
-    busy.hide();
-    about.hide();
-    Form3 = nullptr;
+        // The texts the main window's labels and buttons take later, at their longest.
+        const QString zoom = duofolio::zoomLabelText();
+        const struct {
+            QWidget* control;
+            QStringList texts;
+        } later[] = {
+            { main->lblGazoban, { duofolio::pageNumberText(9998) } },
+            { main->lblFilSaiz, { "7680x4320", "4320x7680" } },
+            { main->lblBairitu, { zoom + "0.009", zoom + "0.738", zoom + "10" } },
+            { main->lblSlide, { duofolio::slideIntervalText(60), duofolio::slideIntervalText(1) } },
+            { main->btnRight, { "R", "L", "T" } },
+            { main->btnFit, { "N", "F" } },
+            { main->btnHaTa, { "W", "H" } },
+        };
+        for (const auto& row : later)
+            for (const QString& text : row.texts)
+                expectWhole(row.control, text);
+        if (language == duofolio::Language::Japanese)
+            EXPECT_EQ(QStringList({ duofolio::pageNumberText(9998), zoom + "0.009",
+                          duofolio::slideIntervalText(60) }),
+                QStringList({ "9999枚目", "倍率=0.009", "60秒間隔" }));
+        busy.hide();
+        about.hide();
+        Form3 = nullptr;
+    }
+    duofolio::Translations::apply(duofolio::Language::Japanese);
 }
 
 TEST(AboutWindow, GuideNamesThePackagesTheScriptsInstallAndTellsWhatTheWindowShows)

@@ -237,8 +237,9 @@ TEST_F(Startup, PlacementComesFromTheSettingsAndTheCloseWritesItBack)
     // and the archive order the user left (archive order by default) is added.
     EXPECT_EQ(world->readSettings().toStdString(),
         ("; kept\n[FORM]\ntop=70\nleft=60\nheight=320\nwidth=760\n[filOrZip]\nfilOrZip=7\nFZFilMei="
-            + world->path("pics/gone.png") + "\n[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n"
-            + "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n")
+            + world->path("pics/gone.png")
+            + "\n[list]\narchiveNaturalOrder=0\n[reading]\nresume=0\nnextBook=0\n"
+            + "[spread]\ncoverAlone=0\nwidePageAlone=0\n[view]\nfitWidth=0\n[ui]\nlanguage=auto\n")
             .toStdString());
 }
 

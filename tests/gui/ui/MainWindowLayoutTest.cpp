@@ -178,6 +178,10 @@ TEST_F(MainWindowLayout, PopupMenusListTheirItemsInOrder)
         "pmListView 画像リスト表示On/Off",
         "archiveNaturalOrderItem アーカイブ内を番号順に並べる",
         "pmThumb サムネイル表示On/Off",
+        "languageItem 言語 / Language",
+        "  languageAutoItem デスクトップに合わせる",
+        "  languageJapaneseItem 日本語",
+        "  languageEnglishItem English",
         "pmnAbout About",
     };
     EXPECT_EQ(menuTexts(form.PopupMenu2), picture);

@@ -91,7 +91,8 @@ protected:
     static void SetUpTestSuite()
     {
         sDir = new ScratchDir;
-        sArchive = sDir->file("busy.cb7");
+        // "%1" in the name: a message that fills its places one by one would fill this one.
+        sArchive = sDir->file("busy %1.cb7");
         writeBytes(sDir->file("book/01.jpg"), sampleBytes(2000, 1));
         writeBytes(sDir->file("book/03.jpg"), sampleBytes(2000, 3));
         ASSERT_EQ(runPython(QStringLiteral("import random\n"
