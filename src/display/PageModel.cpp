@@ -2,6 +2,7 @@
 #include "display/PageModel.h"
 
 #include "base/Error.h"
+#include "display/CacheBudget.h"
 #include "display/FitScale.h"
 #include "display/PictureMemory.h"
 #include "input/PageWrap.h"
@@ -16,7 +17,7 @@ namespace duofolio {
 
 PageModel::PageModel()
     : mOwner(std::this_thread::get_id())
-    , mCache(defaultCacheBudget())
+    , mCache(kSmallestCacheBudget)
 {
     // Pictures let go on the UI thread go back to the system on a worker: giving back hundreds
     // of MiB takes time the screen should not wait for.
@@ -54,18 +55,63 @@ qint64 machineMemory()
 
 } // namespace
 
-qint64 PageModel::defaultCacheBudget()
+qint64 PageModel::automaticBudgetCeiling()
 {
     return std::clamp(machineMemory() / 4, 64 * kMiB, 1024 * kMiB);
 }
 
 qint64 PageModel::cacheBudgetFor(int budgetMiB)
 {
-    if (budgetMiB < 0)
-        return defaultCacheBudget();
-    const qint64 asked = qint64(budgetMiB) * kMiB;
+    const qint64 asked = qint64(std::max(0, budgetMiB)) * kMiB;
     const qint64 memory = machineMemory();
     return memory > 0 ? std::min(asked, memory) : asked;
+}
+
+void PageModel::setCacheBudgetSetting(int budgetMiB)
+{
+    mAutomaticBudget = budgetMiB < 0;
+    if (mAutomaticBudget)
+        followNeed();
+    else
+        mCache.setBudget(cacheBudgetFor(budgetMiB));
+}
+
+void PageModel::notePage(qint64 bytes)
+{
+    qint64 largest = mLargestPage.load();
+    while (bytes > largest && !mLargestPage.compare_exchange_weak(largest, bytes)) { }
+    if (bytes > largest)
+        followNeed();
+}
+
+void PageModel::noteSpread(qint64 spreadBytes, qint64 reductionBytes)
+{
+    bool grew = false;
+    for (auto [largest, bytes] : { std::pair { &mLargestSpread, spreadBytes }, { &mLargestReduction, reductionBytes } }) {
+        qint64 known = largest->load();
+        while (bytes > known && !largest->compare_exchange_weak(known, bytes)) { }
+        grew = grew || bytes > known;
+    }
+    if (grew)
+        followNeed();
+}
+
+void PageModel::followNeed()
+{
+    if (!mAutomaticBudget)
+        return;
+    // One at a time: the sizes only grow within a list, so the last budget set is the largest.
+    std::lock_guard lock(mBudgetMutex);
+    const CacheNeed need { mLargestPage.load(), mLargestSpread.load(), mLargestReduction.load(), kReadAheadDepth };
+    const qint64 budget = cacheBudgetForNeed(need, automaticBudgetCeiling());
+    if (budget != mCache.budget())
+        mCache.setBudget(budget);
+}
+
+void PageModel::setOnScreen(qint64 bytes)
+{
+    mCache.setOnScreen(bytes);
+    noteSpread(bytes, 0);
 }
 
 void PageModel::setBook(std::shared_ptr<PageSource> source)
@@ -215,6 +261,9 @@ void PageModel::dropPages()
     }
     mCache.clear();
     mLargestPage = 0;
+    mLargestSpread = 0;
+    mLargestReduction = 0;
+    followNeed(); // a new book's need is learnt anew
     mComposed = {};
 }
 
@@ -335,9 +384,8 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     mReadMicroseconds = usual <= 0 ? took : (3 * usual + took) / 4;
     const qint64 cost = PageCache::costOf(image);
     // A read of the list before (still running when the list changed) sizes nothing now.
-    qint64 largest = mLargestPage.load();
-    while (task.generation == mCache.generation() && cost > largest
-        && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    if (task.generation == mCache.generation())
+        notePage(cost);
     mCache.insert(task.generation, task.index, { image, stamp }, readAhead);
     return image;
 }
@@ -347,8 +395,7 @@ void PageModel::keepRead(int index, const QImage& image, FileStamp stamp)
     if (index < 0 || index >= count() || image.isNull())
         return;
     const qint64 cost = PageCache::costOf(image);
-    qint64 largest = mLargestPage.load();
-    while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    notePage(cost);
     if (mCache.makeRoom(cost, index, true))
         mCache.insert(mCache.generation(), index, { image, stamp }, true);
 }
@@ -357,6 +404,7 @@ void PageModel::keepComposed(int start, const SpreadPicture& spread)
 {
     if (start < 0 || start >= count() || spread.picture.isNull())
         return;
+    noteSpread(spread.recipe.composed ? PageCache::costOf(spread.picture) : 0, PageCache::costOf(spread.reduced));
     if (mCache.makeRoomForSpread(PageCache::costOf(spread), start))
         mCache.insertSpread(mCache.generation(), start, spread);
 }
@@ -413,19 +461,33 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     // The spreads to compose ahead, by the index they begin at.
     std::unordered_map<int, SpreadRequest> requests;
     std::vector<int> spreads;
+    const int behind = backward ? next : previous;
     for (const int start :
         backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
         const ShownSpread spread = shownAt(start);
+        const bool composed = composedAhead(spread) && start != selected;
+        const bool asItIs = spread.single() && source().showsSinglePagesAsTheyAre();
+        // Behind the reader a spread keeps its composed picture only (the one that just left
+        // the screen): its pages are not wanted, or only until it is composed.
+        if (composed && !asItIs && start == behind && !isWanted(PageCache::Key::spread(start))
+            && isComposed(start, *style)) {
+            wanted.push_back(PageCache::Key::spread(start));
+            continue;
+        }
+        std::vector<int> added;
         for (const int index : { spread.pair.first, spread.pair.second }) {
             if ((spread.single() && index != spread.pair.first) || isWanted(PageCache::Key::page(index)))
                 continue;
             wanted.push_back(PageCache::Key::page(index));
+            added.push_back(index);
         }
-        if (composedAhead(spread) && start != selected && !isWanted(PageCache::Key::spread(start))) {
+        if (composed && !isWanted(PageCache::Key::spread(start))) {
             wanted.push_back(PageCache::Key::spread(start));
             SpreadStyle own = *style;
-            own.composed = !(spread.single() && source().showsSinglePagesAsTheyAre());
-            requests[start] = { spread.pair, spread.mode, own, 0 };
+            own.composed = !asItIs;
+            requests[start] = { spread.pair, spread.mode, own, 0, {} };
+            if (start == behind && own.composed)
+                requests[start].releaseAfter = added;
             spreads.push_back(start);
         }
     }
@@ -446,6 +508,8 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     for (size_t i = onScreen; i < wanted.size(); ++i) {
         const PageCache::Key key = wanted[i];
         if (key.kind == PageCache::Key::Spread) {
+            if (!requests.count(key.index))
+                continue; // kept as it left the screen
             jobs.push_back({ key.index,
                 [this, start = key.index, generation, request = requests[key.index]] {
                     composeAhead(start, generation, request);
@@ -460,7 +524,67 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
                                 readAndKeep(task, true);
                         } });
     }
+    // What no longer stands around the reader goes now, but for what the jobs about to start
+    // may decode and compose into.
+    const auto jobsOf = [&jobs](ReadAhead::Wish::Kind kind) {
+        return int(std::count_if(jobs.begin(), jobs.end(), [kind](const ReadAhead::Wish& w) { return w.kind == kind; }));
+    };
+    mCache.releaseUnwanted(jobsOf(ReadAhead::Wish::Page), jobsOf(ReadAhead::Wish::Spread));
     mReadAhead.wantJobs(std::move(jobs));
+}
+
+bool PageModel::isComposed(int start, const SpreadStyle& style) const
+{
+    const std::optional<SpreadRecipe> recipe = readyRecipe(start, style.habaTaka);
+    const std::optional<SpreadPicture> kept = recipe ? mCache.findSpread(start) : std::nullopt;
+    return kept && kept->recipe == *recipe;
+}
+
+std::optional<SpreadRecipe> PageModel::readyRecipe(int start, Arrangement habaTaka) const
+{
+    const ShownSpread spread = shownSpreadAt(start);
+    if (spread.pair.first < 0)
+        return std::nullopt;
+    // The page as it was kept last, when its file is still the one it was read from.
+    const auto keyOf = [this](int index) -> qint64 {
+        const std::optional<PageCache::Version> version = mCache.versionOf(index);
+        return version && version->stamp == source().stampOf(refOf(index)) ? version->cacheKey : 0;
+    };
+    const qint64 right = keyOf(spread.pair.first);
+    if (right == 0)
+        return std::nullopt;
+    if (spread.single())
+        return SpreadRecipe { right, 0, kModeT, habaTaka, !source().showsSinglePagesAsTheyAre() };
+    const qint64 left = spread.pair.second == spread.pair.first ? right : keyOf(spread.pair.second);
+    if (left == 0)
+        return std::nullopt;
+    return SpreadRecipe { right, left, spread.mode, habaTaka, true };
+}
+
+std::optional<SpreadPicture> PageModel::takeReady(int start, Arrangement habaTaka)
+{
+    const std::optional<SpreadRecipe> recipe = readyRecipe(start, habaTaka);
+    if (!recipe || !recipe->composed)
+        return std::nullopt;
+    return mCache.takeSpread(*recipe);
+}
+
+void PageModel::keepLeaving(QImage picture, QImage reduction)
+{
+    const ComposedSpread& shown = mComposed;
+    if (shown.start >= 0 && shown.start < count() && !picture.isNull() && picture.cacheKey() == shown.spread
+        && picture.isDetached()) {
+        SpreadPicture spread;
+        spread.recipe
+            = { shown.right, shown.left, PageMode(shown.pageMode), Arrangement(shown.habaTaka), true };
+        spread.picture = std::move(picture);
+        spread.reduced = std::move(reduction);
+        if (mCache.makeRoomForSpread(PageCache::costOf(spread), shown.start)
+            && mCache.insertSpread(mCache.generation(), shown.start, spread))
+            return;
+        picture = std::move(spread.picture);
+    }
+    keepSpare(std::move(picture));
 }
 
 std::optional<SpreadPicture> PageModel::takeComposed(const SpreadRecipe& recipe)
@@ -533,6 +657,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     if (kept && kept->recipe == recipe) {
         // Composed already: only its reduction may be for another area.
         reduction = reductionFor(kept->picture.size());
+        noteSpread(0, bytesOf(reduction));
         if (kept->reduced.size() == reduction || (kept->reduced.isNull() && reduction.isEmpty()))
             return;
         kept.reset(); // this look's copy would hold the old reduction beside the new one
@@ -557,6 +682,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             reduction = reductionFor(right.size());
             if (reduction.isEmpty())
                 return; // nothing to make: the page is shown as it is
+            noteSpread(0, bytesOf(reduction));
             if (!mCache.makeRoomForSpread(bytesOf(reduction), start))
                 return;
         } else {
@@ -567,6 +693,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             checkSpreadSize(g);
             const QSize size(g.width, g.height);
             reduction = reductionFor(size);
+            noteSpread(bytesOf(size), bytesOf(reduction));
             // The stale spread or the spare lends its memory: memory in use already costs no
             // faults to write into and nothing to give back.
             if (stale && stale->recipe.composed && stale->picture.size() == size)
@@ -574,6 +701,8 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             stale.reset();
             if (recycled.isNull())
                 recycled = mCache.takeSpare(size);
+            if (recycled.isNull())
+                recycled = mCache.takeUnwantedSpread(size);
             if (!mCache.makeRoomForSpread(bytesOf(size) + bytesOf(reduction), start)) {
                 mCache.keepSpare(std::move(recycled)); // let go here, on the worker, when not kept
                 return;
@@ -584,7 +713,14 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     }
     if (!reduction.isEmpty())
         made.reduced = areaReduced(made.picture, reduction);
-    mCache.insertSpread(generation, start, made);
+    if (!mCache.insertSpread(generation, start, made) || request.releaseAfter.empty())
+        return;
+    // Composed behind the reader: its pages go, unless the reader has come back to them since.
+    std::lock_guard lock(mRequestMutex);
+    const auto latest = mRequests.find(start);
+    if (latest != mRequests.end() && latest->second.serial == request.serial)
+        for (const int index : request.releaseAfter)
+            mCache.remove(index);
 }
 
 } // namespace duofolio

@@ -72,6 +72,7 @@ public:
         qint64 right = 0, left = 0;
         int pageMode = 0, habaTaka = 0;
         qint64 spread = 0;
+        int start = -1; // the index the spread begins at
         bool operator==(const ComposedSpread&) const = default;
     };
 
@@ -200,24 +201,44 @@ public:
     // The picture composed ahead by exactly this recipe, taken out of the cache to be shown;
     // nothing when there is none (the caller composes it).
     std::optional<SpreadPicture> takeComposed(const SpreadRecipe& recipe);
+    // The recipe of the spread beginning at `start` as it would be composed now in the
+    // arrangement, from the pages kept last for it (PageCache::versionOf) whose files have not
+    // changed since; nothing when a page was never kept or changed. Its pages need not be kept
+    // still: a spread behind the reader keeps only its composed picture.
+    std::optional<SpreadRecipe> readyRecipe(int start, Arrangement habaTaka) const;
+    // The spread beginning at `start` composed ahead (or kept when it left the screen) from the
+    // pages as they stand, taken out of the cache to be shown without reading them; nothing
+    // when there is none.
+    std::optional<SpreadPicture> takeReady(int start, Arrangement habaTaka);
     // The spread just taken off the screen: its memory is kept to compose a later spread into
     // (within the budget), or let go on a worker.
     void keepSpare(QImage picture);
+    // The same for the picture composedSpread() names, with the reduction it was shown from:
+    // kept as the spread composed for its place (the spread behind the reader after a turn),
+    // else as the spare.
+    void keepLeaving(QImage picture, QImage reduction);
     // The bytes of the picture on screen that no kept page holds: reading and composing ahead
     // leave room for them within the budget.
-    void setOnScreen(qint64 bytes) { mCache.setOnScreen(bytes); }
+    void setOnScreen(qint64 bytes);
 
     PageCache& cache() { return mCache; }
     ReadAhead& readAhead() { return mReadAhead; }
     Counts counts() const;
     ComposedSpread& composedSpread() { return mComposed; }
 
-    // Bytes of decoded pages kept: a quarter of the machine's memory, at least 64 MiB, at
-    // most 1 GiB.
-    static qint64 defaultCacheBudget();
-    // The budget a setting in MiB asks for: negative for the default, 0 for none (nothing is
-    // kept or read ahead), at most the machine's memory.
+    // The cache's budget from the settings, in MiB: negative for the automatic one, sized by
+    // what reading the book needs (cacheBudgetForNeed, from the pages and spreads met so far,
+    // kept up to date as they come); 0 for none (nothing is kept or read ahead); otherwise that
+    // many MiB, at most the machine's memory.
+    void setCacheBudgetSetting(int budgetMiB);
+    bool automaticBudget() const { return mAutomaticBudget; }
+    // The budget a fixed setting in MiB asks for: at most the machine's memory.
     static qint64 cacheBudgetFor(int budgetMiB);
+    // The most the automatic budget grows to: a quarter of the machine's memory, at least
+    // 64 MiB, at most 1 GiB.
+    static qint64 automaticBudgetCeiling();
+    // Spreads read ahead on each side of the one shown.
+    static constexpr int kReadAheadDepth = 1;
 
 signals:
     void namesChanged();
@@ -248,10 +269,13 @@ private:
         PageMode pageMode = kModeR;
         SpreadStyle style;
         quint64 serial = 0;
+        std::vector<int> releaseAfter; // pages behind the reader, let go once composed
     };
     void readAround(int selected, PageMode pageMode, const SpreadStyle* style);
     void composeAhead(int start, quint64 generation, SpreadRequest request);
     void composeOnce(int start, quint64 generation, const SpreadRequest& request);
+    // The spread beginning at `start` is kept composed from the pages as they stand.
+    bool isComposed(int start, const SpreadStyle& style) const;
     QImage pageAhead(int index);
     std::chrono::milliseconds patience() const;
     void wantFirst(const std::vector<int>& shown);
@@ -267,6 +291,10 @@ private:
     int slotOf(int index) const;
     void sizesKnown();
     void noteDecodedSize(const Task& task, QSize size);
+    // A page, spread or reduction of this size was met: the automatic budget follows.
+    void notePage(qint64 bytes);
+    void noteSpread(qint64 spreadBytes, qint64 reductionBytes);
+    void followNeed();
 
     std::shared_ptr<PageSource> mBook;
     int mOpensBefore = 0; // archive opens of the books before this one
@@ -295,6 +323,10 @@ private:
     std::unordered_map<int, SpreadRequest> mRequests; // by the index the spread begins at
     quint64 mRequestSerial = 0;
     std::atomic<qint64> mLargestPage { 0 };
+    std::atomic<qint64> mLargestSpread { 0 };
+    std::atomic<qint64> mLargestReduction { 0 };
+    std::atomic<bool> mAutomaticBudget { true };
+    std::mutex mBudgetMutex;
     std::atomic<qint64> mReadMicroseconds { 0 }; // processor time of a page read, on average
     std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 };
     PageCache mCache;

@@ -361,6 +361,11 @@ private:
     void showSpread(int ban);
     // A page shown as the file it is, with no spread composed around it (a folder's page alone).
     void showPageAsItIs(int index);
+    // The spread at `ban` shown from its composed picture (composed ahead, or kept when it
+    // left the screen), its pages unread; false when there is none for the pages as they stand.
+    bool showComposed(int ban, duofolio::PagePair pair, duofolio::PageMode mode);
+    // The picture on screen goes back to the page model (kept for its place or as the spare).
+    void takeShownOff();
     // A new picture's place: its reading corner for the mode it is shown in, and fit.
     void placeNewPicture(duofolio::PageMode mode);
     // The plan changed under the spread on screen (sizes came): shown again when its pages
@@ -403,6 +408,7 @@ private:
         duofolio::PagePair pair;
         duofolio::PageMode mode = duofolio::kModeR;
     } mShownSpread; // the spread on screen
+    int mShownStart = -1; // the index the spread on screen begins at
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window
 };
 
