@@ -241,27 +241,51 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+namespace {
+
+// The window named by the root window's _NET_SUPPORTING_WM_CHECK, or an empty string.
+QString supportingWmCheck()
+{
+    const QRegularExpressionMatch id
+        = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)"))
+              .match(runTool(QStringLiteral("xprop"),
+                  { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") }));
+    return id.hasMatch() ? id.captured(1) : QString();
+}
+
+// text as one word of a command line that openbox splits as a shell would.
+QString shellQuoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
 WindowManager::WindowManager()
+    : mStartedMark(QDir::temp().filePath(QStringLiteral("openbox-XXXXXX")))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display());
     mProcess.setProcessEnvironment(env);
     mProcess.setStandardOutputFile(QProcess::nullDevice());
     mProcess.setStandardErrorFile(QProcess::nullDevice());
-    mProcess.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    // openbox runs the --startup command once its start-up is over and it takes map requests.
+    // Its name on the root window (_NET_SUPPORTING_WM_CHECK) tells nothing: openbox sets it
+    // early in its start-up, and leaves it behind when it ends.
+    const QString started = mStartedMark.filePath(QStringLiteral("started"));
+    mProcess.start(QStringLiteral("openbox"),
+        { QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+            QStringLiteral("touch ") + shellQuoted(started) });
     if (!mProcess.waitForStarted(5000)) {
         ADD_FAILURE() << "cannot start openbox (package openbox)";
         return;
     }
-    // It manages the screen once it has named itself on the root window.
-    mRunning = waitUntil(
-        [] {
-            return runTool(QStringLiteral("xprop"),
-                { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
-                .contains(QStringLiteral("window id"));
-        },
-        10000);
+    mRunning
+        = waitUntil(
+              [&] { return QFileInfo::exists(started) || mProcess.state() == QProcess::NotRunning; }, 30000)
+        && QFileInfo::exists(started) && mProcess.state() == QProcess::Running;
     EXPECT_TRUE(mRunning) << "openbox did not take the screen";
+    mCheckWindow = supportingWmCheck();
 }
 
 WindowManager::~WindowManager()
@@ -272,12 +296,12 @@ WindowManager::~WindowManager()
     if (!mProcess.waitForFinished(5000))
         mProcess.kill();
     mProcess.waitForFinished(1000);
-    // Gone once it has taken its name off the root window.
-    waitUntil([] {
-        return !runTool(
-            QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK") })
-                    .contains(QStringLiteral("window id"));
-    });
+    // Gone, and its hold on the screen with it, once the X server has destroyed its window
+    // (the name it leaves on the root window stays).
+    if (!mCheckWindow.isEmpty())
+        EXPECT_TRUE(waitUntil([&] {
+            return runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), mCheckWindow }).isNull();
+        })) << "openbox's window stayed on the screen";
 }
 
 QRect frameGeometry(const QString& window)

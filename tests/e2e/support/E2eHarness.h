@@ -91,8 +91,10 @@ bool finish(QProcess& process, int timeoutMs = 20000);
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A real window manager (openbox) on the shared X server while it lives: windows get frames
-// with title bars, are placed by it, and Alt+F4 asks the active window to close. Started
-// (and waited for, until it manages the screen) by the constructor, ended by the destructor.
+// with title bars, are placed by it, and Alt+F4 asks the active window to close. Started by
+// the constructor, which returns once openbox has finished starting: a window mapped while it
+// starts is never framed nor shown (openbox loses the map request), so a viewer must not be
+// started before. Ended by the destructor, which returns once the X server has let it go.
 class WindowManager {
 public:
     WindowManager();
@@ -103,6 +105,9 @@ public:
 
 private:
     QProcess mProcess;
+    QTemporaryDir mStartedMark;
+    // The window openbox names itself by on the root window (_NET_SUPPORTING_WM_CHECK).
+    QString mCheckWindow;
     bool mRunning = false;
 };
 

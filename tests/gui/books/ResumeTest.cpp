@@ -134,8 +134,10 @@ TEST_F(Resume, ABooksOwnPairingComesBackWithItAndNotWithAnother)
     const QString a = dir.file("books/a.zip");
     const QString b = dir.file("books/b.zip");
     const QString c = dir.file("books/c.zip");
-    for (const QString& zip : { a, b, c })
-        writeBook(zip, 6);
+    // Of different lengths: a copy of a book (the same pages) is found as that book.
+    writeBook(a, 6);
+    writeBook(b, 7);
+    writeBook(c, 8);
     start({ b }); // read with the plain pairing
     quit();
     start({ a });

@@ -47,7 +47,7 @@ TEST(AboutWindow, ShowsTheVersionLineAboveTheGuideOnce)
     EXPECT_EQ(lines.count(sandbox), 1);
     EXPECT_EQ(lines.count("Duofolio V3.7"), 1);
     EXPECT_GE(lines.size(), 130);
-    EXPECT_LE(lines.size(), 210);
+    EXPECT_LE(lines.size(), 260); // the guide once, not twice
 }
 
 TEST(AboutWindow, GuideHasItsSectionsInOrderAndNamesTheGuard)

@@ -277,12 +277,10 @@ TEST_F(Startup, TheArchiveOrderChoiceIsReadAtStartAndWrittenAtClose)
 
 TEST_F(Startup, TheSpreadChoicesAndFitToWidthAreReadAtStartAndWrittenAtClose)
 {
-    for (const char* name : { "1.png", "2.png" })
-        writeImage(world->path(QStringLiteral("pair/") + name), 20, 20);
     struct Case {
         const char* name;
         const char* settings; // the settings file's [spread] and [view] sections
-        SpreadOptions options; // for the book opened at start
+        SpreadOptions options; // for the book opened at start, one never read before
         bool fitWidth;
         const char* written;
     };
@@ -296,8 +294,10 @@ TEST_F(Startup, TheSpreadChoicesAndFitToWidthAreReadAtStartAndWrittenAtClose)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world->writeSettings(
-            "[filOrZip]\nfilOrZip=2\nFZFilMei=" + world->path("pair") + "\n" + QString::fromUtf8(c.settings));
+        const QString book = world->path(QStringLiteral("pair%1").arg(&c - cases));
+        for (const char* name : { "/1.png", "/2.png" })
+            writeImage(book + name, 20, 20);
+        world->writeSettings("[filOrZip]\nfilOrZip=2\nFZFilMei=" + book + "\n" + QString::fromUtf8(c.settings));
         auto form = makeForm(*world);
         form->show();
         EXPECT_EQ(form->pages->spreadOptions(), c.options);
