@@ -375,7 +375,8 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
         const PictureRecycling recycling(std::move(reusable));
         const PageFile file = task.reading();
         stamp = file.stamp();
-        return loadPage(file.path(), file.name());
+        // Read ahead, the read stops where the decoder can once the job is abandoned.
+        return loadPage(file.path(), file.name(), DecodeControl { pageDecodeThreads(), ReadAhead::abandoned() });
     }();
     noteDecodedSize(task, image.size());
     // The processor time reads take, on average (the last ones weigh most).
@@ -625,7 +626,8 @@ QImage PageModel::pageAhead(int index)
 
 void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& request)
 {
-    if (generation != mCache.generation())
+    const std::atomic_bool* abandoned = ReadAhead::abandoned();
+    if (generation != mCache.generation() || (abandoned && *abandoned))
         return;
     const bool single = request.pageMode == kModeT;
     // The pages as kept: a page read again later (its file changed) has another cache key, and
