@@ -2,6 +2,7 @@
 #include "display/PageModel.h"
 
 #include "base/Error.h"
+#include "base/Runner.h"
 #include "display/CacheBudget.h"
 #include "display/FitScale.h"
 #include "display/PictureMemory.h"
@@ -269,7 +270,8 @@ void PageModel::dropPages()
 
 PageModel::Counts PageModel::counts() const
 {
-    return { mShownReads.load(), mReadAheadReads.load(), mOpensBefore + (mBook ? mBook->opens() : 0) };
+    return { mShownReads.load(), mReadAheadReads.load(), mOpensBefore + (mBook ? mBook->opens() : 0),
+        mReadAhead.waits() };
 }
 
 PageModel::Task PageModel::taskFor(int index) const
@@ -609,9 +611,11 @@ void PageModel::composeAhead(int start, quint64 generation, SpreadRequest reques
         std::lock_guard lock(mRequestMutex);
         const auto latest = mRequests.find(start);
         if (latest == mRequests.end() || latest->second.serial == request.serial)
-            return;
+            break;
         request = latest->second;
     }
+    if (request.announce && generation == mCache.generation() && mCache.findSpread(start))
+        Runner::post(this, [this, start] { flipSpreadMade(start); });
 }
 
 QImage PageModel::pageAhead(int index)

@@ -63,6 +63,7 @@ public:
         int shownReads = 0;
         int readAheadReads = 0;
         int archiveOpens = 0;
+        int waits = 0; // a page to show waited for its read ahead under way
         int reads() const { return shownReads + readAheadReads; }
     };
 
@@ -221,6 +222,25 @@ public:
     // leave room for them within the budget.
     void setOnScreen(qint64 bytes);
 
+    // ---- flipping: a page key held (auto-repeat) or the page slider dragged ----
+    // Whether the spread beginning at `start` can be shown now without a read, a wait or a
+    // composition: composed (ahead, or kept as it left the screen) from the pages as they stand,
+    // or, for a page shown as it is, that page kept.
+    bool isReady(int start, const SpreadStyle& style) const;
+    // While the reader flips, in place of readAround: one spread at a time is read and composed
+    // ahead, the one the reader is expected to reach once it is ready (flipLead spreads on from
+    // `selected` in `direction`), and kept with those made before it that the reader has not
+    // reached; the work for every other spread is dropped, and a decode under way for one is
+    // stopped where the decoder can. With direction 0 (the page slider dragged) the spread at the
+    // selection is made, after the one under way. Each spread made is announced (flipReady).
+    void flipAhead(int selected, int direction, const SpreadStyle& style);
+    // The flip ended at `selected`: what the flip read ahead for other spreads stops.
+    void endFlip(int selected);
+    // The spreads a flip reads ahead of the reader: as many as the reader passes while one is
+    // read and composed, from the times met in this flip; at least 1, at most kMaxFlipLead.
+    int flipLead() const;
+    static constexpr int kMaxFlipLead = 4;
+
     PageCache& cache() { return mCache; }
     ReadAhead& readAhead() { return mReadAhead; }
     Counts counts() const;
@@ -251,6 +271,8 @@ signals:
     // Sizes that came changed the plan; the selection stays where it is (its spread may hold
     // other pages now).
     void planChanged();
+    // A spread read ahead for a flip (flipAhead) is ready to be shown.
+    void flipReady(int start);
 
 private:
     // What a page read needs, taken on the UI thread.
@@ -270,7 +292,21 @@ private:
         SpreadStyle style;
         quint64 serial = 0;
         std::vector<int> releaseAfter; // pages behind the reader, let go once composed
+        bool announce = false; // made for a flip: flipReady says when it is
     };
+    // What a flip has read ahead and learnt (UI thread only).
+    struct Flip {
+        int target = -1; // the spread under way, -1 for none
+        int last = -1; // the selection at the last flipAhead
+        std::chrono::steady_clock::time_point lastTurn, wishedAt;
+        double intervalMs = 0, workMs = 0; // between the reader's turns, to make a spread ready
+    };
+    // The jobs that make the spread at `start` ready for a flip.
+    void wishFlipSpread(int start, std::vector<PageCache::Key>& wanted, std::vector<ReadAhead::Wish>& jobs,
+        std::unordered_map<int, SpreadRequest>& requests, const SpreadStyle& style);
+    void flipSpreadMade(int start);
+    // A job making the spread at `start` (reading one of its pages, composing it) has begun.
+    bool isMaking(int start) const;
     void readAround(int selected, PageMode pageMode, const SpreadStyle* style);
     void composeAhead(int start, quint64 generation, SpreadRequest request);
     void composeOnce(int start, quint64 generation, const SpreadRequest& request);
@@ -318,6 +354,7 @@ private:
     mutable quint64 mPlanSizes = 0; // the sizes' revision the plan was made from
     std::atomic<bool> mSizesPending { false }; // a decode's sizesKnown() is on its way
     std::vector<PageCache::Key> mWanted; // by the last read ahead, most wanted first
+    Flip mFlip;
     std::thread::id mOwner; // the UI thread
     std::mutex mRequestMutex;
     std::unordered_map<int, SpreadRequest> mRequests; // by the index the spread begins at

@@ -31,6 +31,12 @@ int ReadAhead::abandonedCount() const
     return mAbandoned;
 }
 
+int ReadAhead::waits() const
+{
+    std::lock_guard lock(mMutex);
+    return mWaits;
+}
+
 ReadAhead::ReadAhead(int threads)
     : mRunner(threads, Runner::Lowered)
 {
@@ -113,6 +119,7 @@ bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
         mRecords.erase(it);
         return false;
     }
+    ++mWaits;
     const auto finished
         = [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); };
     if (patience == std::chrono::milliseconds::max()) {
@@ -168,6 +175,14 @@ std::vector<int> ReadAhead::pendingSpreads() const
 {
     std::lock_guard lock(mMutex);
     return keysOf(Wish::Spread);
+}
+
+bool ReadAhead::isRunning(int key, Wish::Kind kind) const
+{
+    std::lock_guard lock(mMutex);
+    return std::any_of(mRecords.begin(), mRecords.end(), [&](const auto& r) {
+        return r->key == key && r->kind == kind && r->state == Record::Running;
+    });
 }
 
 std::vector<int> ReadAhead::keysOf(Wish::Kind kind) const

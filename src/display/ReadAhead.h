@@ -57,6 +57,8 @@ public:
     static const std::atomic_bool* abandoned();
     // Jobs told they were abandoned while they ran, since the read ahead was made.
     int abandonedCount() const;
+    // Times settle() waited for a job under way, since the read ahead was made.
+    int waits() const;
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
     // caller reads the page itself. A job running for it is waited for, and true returned; but
     // at most for `patience`: a job still running then (a worker the machine gives little time,
@@ -75,6 +77,8 @@ public:
     std::vector<int> pending() const;
     // The spreads' keys queued or running, most wanted first.
     std::vector<int> pendingSpreads() const;
+    // Whether a job for the key has begun and not ended.
+    bool isRunning(int key, Wish::Kind kind) const;
     // Runs a job on a worker, outside the wishes: never dropped, not waited for but by the end.
     // (Memory let go there is let go off the caller's thread.)
     void runLater(Job job);
@@ -101,6 +105,7 @@ private:
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
     int mAbandoned = 0;
+    int mWaits = 0;
     std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish
     Runner mRunner; // below the UI thread
 };

@@ -7,6 +7,7 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "display/window/ShownStyle.h"
 #include "setup/BookController.h"
 #include "setup/ViewerState.h"
 #include "ui/TForm1.h"
@@ -39,15 +40,20 @@ template <class F> AtExit(F) -> AtExit<F>;
 
 // After a display, and when the way spreads are shown changes: the neighbouring spreads are
 // read ahead, and composed the way the one on screen is shown.
-void TForm1::readAroundShown()
+PageModel::SpreadStyle duofolio::shownStyle(const TForm1& form)
 {
     PageModel::SpreadStyle style;
-    style.habaTaka = st.habaTaka;
+    style.habaTaka = form.st.habaTaka;
     // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
     // a spread of its own (myBitmapZdraw): the model tells them apart spread by spread.
-    if (st.fitOn)
-        style.fitArea = ImageViewer1->maximumViewportSize();
-    pages->readAround(st.gazoBan, st.pageMode, style);
+    if (form.st.fitOn)
+        style.fitArea = form.ImageViewer1->maximumViewportSize();
+    return style;
+}
+
+void TForm1::readAroundShown()
+{
+    pages->readAround(st.gazoBan, st.pageMode, shownStyle(*this));
 }
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
@@ -103,6 +109,8 @@ void TForm1::gazoHyojFromList()
     // A wait under way shows the page selected when it ends.
     if (pages->count() == 0 || pages->selected() < 0 || book->isWaiting())
         return;
+    if (mFlip != Flip::None)
+        return flipTo(); // shown only when ready, never waited for
     // Pages not read yet (an archive still being unpacked) are waited for; meanwhile the
     // picture, its status row and the list's highlight stay on the spread shown.
     for (;;) {

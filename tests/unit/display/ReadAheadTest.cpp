@@ -120,6 +120,8 @@ TEST(ReadAhead, WorkersRunBelowTheCallersPriority)
     Ran ran;
     errno = 0;
     const int callerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    if (callerNice >= 19)
+        GTEST_SKIP() << "started at the lowest priority (nice 19): there is none below it";
     {
         ReadAhead readAhead(2);
         readAhead.want(ran.jobs({ 1, 2, 3 }));
