@@ -37,8 +37,6 @@ PageModel::~PageModel()
 
 namespace {
 
-constexpr qint64 kMiB = qint64(1) << 20;
-
 // The processor time the calling thread has used.
 std::chrono::microseconds threadTime()
 {
@@ -47,73 +45,7 @@ std::chrono::microseconds threadTime()
     return std::chrono::microseconds(qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
 }
 
-qint64 machineMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
-}
-
 } // namespace
-
-qint64 PageModel::automaticBudgetCeiling()
-{
-    return std::clamp(machineMemory() / 4, 64 * kMiB, 1024 * kMiB);
-}
-
-qint64 PageModel::cacheBudgetFor(int budgetMiB)
-{
-    const qint64 asked = qint64(std::max(0, budgetMiB)) * kMiB;
-    const qint64 memory = machineMemory();
-    return memory > 0 ? std::min(asked, memory) : asked;
-}
-
-void PageModel::setCacheBudgetSetting(int budgetMiB)
-{
-    mAutomaticBudget = budgetMiB < 0;
-    if (mAutomaticBudget)
-        followNeed();
-    else
-        mCache.setBudget(cacheBudgetFor(budgetMiB));
-}
-
-void PageModel::notePage(qint64 bytes)
-{
-    qint64 largest = mLargestPage.load();
-    while (bytes > largest && !mLargestPage.compare_exchange_weak(largest, bytes)) { }
-    if (bytes > largest)
-        followNeed();
-}
-
-void PageModel::noteSpread(qint64 spreadBytes, qint64 reductionBytes)
-{
-    bool grew = false;
-    for (auto [largest, bytes] : { std::pair { &mLargestSpread, spreadBytes }, { &mLargestReduction, reductionBytes } }) {
-        qint64 known = largest->load();
-        while (bytes > known && !largest->compare_exchange_weak(known, bytes)) { }
-        grew = grew || bytes > known;
-    }
-    if (grew)
-        followNeed();
-}
-
-void PageModel::followNeed()
-{
-    if (!mAutomaticBudget)
-        return;
-    // One at a time: the sizes only grow within a list, so the last budget set is the largest.
-    std::lock_guard lock(mBudgetMutex);
-    const CacheNeed need { mLargestPage.load(), mLargestSpread.load(), mLargestReduction.load(), kReadAheadDepth };
-    const qint64 budget = cacheBudgetForNeed(need, automaticBudgetCeiling());
-    if (budget != mCache.budget())
-        mCache.setBudget(budget);
-}
-
-void PageModel::setOnScreen(qint64 bytes)
-{
-    mCache.setOnScreen(bytes);
-    noteSpread(bytes, 0);
-}
 
 void PageModel::setBook(std::shared_ptr<PageSource> source)
 {
@@ -534,60 +466,6 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     };
     mCache.releaseUnwanted(jobsOf(ReadAhead::Wish::Page), jobsOf(ReadAhead::Wish::Spread));
     mReadAhead.wantJobs(std::move(jobs));
-}
-
-bool PageModel::isComposed(int start, const SpreadStyle& style) const
-{
-    const std::optional<SpreadRecipe> recipe = readyRecipe(start, style.habaTaka);
-    const std::optional<SpreadPicture> kept = recipe ? mCache.findSpread(start) : std::nullopt;
-    return kept && kept->recipe == *recipe;
-}
-
-std::optional<SpreadRecipe> PageModel::readyRecipe(int start, Arrangement habaTaka) const
-{
-    const ShownSpread spread = shownSpreadAt(start);
-    if (spread.pair.first < 0)
-        return std::nullopt;
-    // The page as it was kept last, when its file is still the one it was read from.
-    const auto keyOf = [this](int index) -> qint64 {
-        const std::optional<PageCache::Version> version = mCache.versionOf(index);
-        return version && version->stamp == source().stampOf(refOf(index)) ? version->cacheKey : 0;
-    };
-    const qint64 right = keyOf(spread.pair.first);
-    if (right == 0)
-        return std::nullopt;
-    if (spread.single())
-        return SpreadRecipe { right, 0, kModeT, habaTaka, !source().showsSinglePagesAsTheyAre() };
-    const qint64 left = spread.pair.second == spread.pair.first ? right : keyOf(spread.pair.second);
-    if (left == 0)
-        return std::nullopt;
-    return SpreadRecipe { right, left, spread.mode, habaTaka, true };
-}
-
-std::optional<SpreadPicture> PageModel::takeReady(int start, Arrangement habaTaka)
-{
-    const std::optional<SpreadRecipe> recipe = readyRecipe(start, habaTaka);
-    if (!recipe || !recipe->composed)
-        return std::nullopt;
-    return mCache.takeSpread(*recipe);
-}
-
-void PageModel::keepLeaving(QImage picture, QImage reduction)
-{
-    const ComposedSpread& shown = mComposed;
-    if (shown.start >= 0 && shown.start < count() && !picture.isNull() && picture.cacheKey() == shown.spread
-        && picture.isDetached()) {
-        SpreadPicture spread;
-        spread.recipe
-            = { shown.right, shown.left, PageMode(shown.pageMode), Arrangement(shown.habaTaka), true };
-        spread.picture = std::move(picture);
-        spread.reduced = std::move(reduction);
-        if (mCache.makeRoomForSpread(PageCache::costOf(spread), shown.start)
-            && mCache.insertSpread(mCache.generation(), shown.start, spread))
-            return;
-        picture = std::move(spread.picture);
-    }
-    keepSpare(std::move(picture));
 }
 
 std::optional<SpreadPicture> PageModel::takeComposed(const SpreadRecipe& recipe)
