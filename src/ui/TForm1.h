@@ -377,6 +377,10 @@ private:
     // ---- flipping (see Flip) ----
     Flip mFlip = Flip::None;
     int mFlipDirection = 0; // +1 forward through the list, -1 back
+    QTimer* mFlipEnd = nullptr; // runs from a release that may be a repeat's until the flip ends
+    // A press this soon after a release of a held page key is the key's repeat: X sends them
+    // together, and the press is in by then even on a busy machine.
+    static constexpr int kFlipReleaseGrace = 30; // ms
     // A key press or release: auto-repeat of a page key begins a flip, the key let go ends it.
     void followKeyRepeat(const QKeyEvent* event);
     void endFlip();

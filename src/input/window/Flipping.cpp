@@ -7,13 +7,16 @@
 #include "display/window/ImageViewer.h"
 #include "display/window/ShownStyle.h"
 #include "setup/BookController.h"
+#include "ui/ErrorGuard.h"
 #include "ui/TForm1.h"
 #include "ui/TrackBar.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 using namespace duofolio;
+using duofolio::guardCall;
 
 namespace {
 
@@ -38,9 +41,26 @@ void TForm1::followKeyRepeat(const QKeyEvent* event)
 {
     const int direction = flipDirectionOf(event->key());
     if (event->type() == QEvent::KeyRelease) {
-        // X repeats a held key as releases and presses marked as repeats; the real release ends.
-        if (!event->isAutoRepeat() && mFlip == Flip::Keys && direction != 0)
-            endFlip();
+        // X repeats a held key as a release and a press sent together, which Qt marks as repeats
+        // when it finds the press already come in. A release it takes for the real one is
+        // followed by the press within kFlipReleaseGrace when it is a repeat's: the flip ends
+        // only after that, and the spread at the selection is made meanwhile.
+        if (!event->isAutoRepeat() && mFlip == Flip::Keys && direction != 0) {
+            if (!mFlipEnd) {
+                mFlipEnd = new QTimer(this);
+                mFlipEnd->setSingleShot(true);
+                mFlipEnd->setInterval(kFlipReleaseGrace);
+                connect(mFlipEnd, &QTimer::timeout, this, [this] { guardCall([&] { endFlip(); }); });
+            }
+            mFlipEnd->start();
+            if (pages->selected() >= 0)
+                pages->flipAhead(pages->selected(), 0, shownStyle(*this));
+        }
+        return;
+    }
+    if (mFlipEnd && mFlipEnd->isActive() && direction != 0) {
+        mFlipEnd->stop(); // the release was a repeat's: the key is still held
+        mFlipDirection = direction;
         return;
     }
     if (event->isAutoRepeat() && direction != 0 && mFlip != Flip::Slider) {
@@ -53,6 +73,8 @@ void TForm1::followKeyRepeat(const QKeyEvent* event)
 
 void TForm1::endFlip()
 {
+    if (mFlipEnd)
+        mFlipEnd->stop();
     if (mFlip == Flip::None)
         return;
     mFlip = Flip::None;

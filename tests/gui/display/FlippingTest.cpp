@@ -94,7 +94,12 @@ protected:
         key(QEvent::KeyRelease, Qt::Key_Right, true);
         key(QEvent::KeyPress, Qt::Key_Right, true);
     }
-    void releaseRight() { key(QEvent::KeyRelease, Qt::Key_Right, false); }
+    // Let go: the flip ends once no repeat's press follows the release.
+    void releaseRight()
+    {
+        key(QEvent::KeyRelease, Qt::Key_Right, false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->flipping() == TForm1::Flip::None; }, 20000));
+    }
 
     // The spread on screen shows page `left` at the left edge and page `right` beside it.
     void expectSpread(int left, int right)
@@ -138,8 +143,13 @@ TEST_P(Flipping, AHeldKeyShowsOnlySpreadsReadyInTimeAndTheOneWhereItIsLetGo)
     expectSpread(3, 2);
     pages().readAhead().setHeld(true); // from here nothing gets ready while the key is held
     const PageModel::Counts before = pages().counts();
-    for (int repeat = 0; repeat < 5; ++repeat)
+    for (int repeat = 0; repeat < 4; ++repeat)
         repeatRight();
+    // A repeat whose press Qt had not seen yet when it took the release: not marked as one.
+    key(QEvent::KeyRelease, Qt::Key_Right, false);
+    key(QEvent::KeyPress, Qt::Key_Right, false);
+    EXPECT_EQ(form->flipping(), TForm1::Flip::Keys) << "still held";
+    QTest::qWait(100); // longer than a repeat takes
     EXPECT_EQ(form->flipping(), TForm1::Flip::Keys);
     EXPECT_EQ(pages().selected(), 12) << "the reader went on";
     expectSpread(3, 2); // nothing ready: every spread on the way was skipped
@@ -150,7 +160,6 @@ TEST_P(Flipping, AHeldKeyShowsOnlySpreadsReadyInTimeAndTheOneWhereItIsLetGo)
 
     // Let go: the spread where the reader is, read now.
     releaseRight();
-    EXPECT_EQ(form->flipping(), TForm1::Flip::None);
     expectSpread(13, 12);
     EXPECT_EQ(form->st.gazoBan, 12);
     EXPECT_EQ(form->lblGazoban->text(), pageNumberText(12));
