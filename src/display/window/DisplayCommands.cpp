@@ -94,7 +94,12 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         // room (after a turn it stands behind the reader), or lends its memory to this one.
         takeShownOff();
         const QSize size(geometry.width, geometry.height);
-        bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, pages->cache().takeSpare(size));
+        // Memory in use already costs no faults to write into: the spare, or a spread no
+        // longer wanted.
+        QImage recycled = pages->cache().takeSpare(size);
+        if (recycled.isNull())
+            recycled = pages->cache().takeUnwantedSpread(size);
+        bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(recycled));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
