@@ -4,7 +4,7 @@
 # - Right held for 5 s through a 200-page ZIP of 1800x2560 JPEGs, the X server repeating it 25
 #   times a second: spreads shown per second while held, and the time from the release to the
 #   last change of the picture (the final spread on screen); MComix the same with Page_Down, its
-#   key for the next page, in the same run;
+#   key for the next page, showing two pages (its D key), in the same run;
 # - the page slider dragged from end to end over 1 s through a 1000-page ZIP: the same two
 #   figures (MComix has no page slider in its window: ours alone);
 # - beside each, the longest answer to _NET_WM_PING (the UI thread's event loop), and the same
@@ -45,6 +45,8 @@ run_once() {
         pid=$VIEWER_PID
     fi
     "$TOOLS/probe" settle "$pid"
+    # MComix shows one page at a time unless told: two, as the viewer does (its D key).
+    [[ $program == viewer ]] || "$TOOLS/probe" act "$pid" key:d >/dev/null
     case $action in
     hold) "$TOOLS/probe" hold "$pid" --key "$([[ $program == viewer ]] && echo Right || echo Page_Down)" \
         --ms "$holdMs" --ping ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Peak memory of a reading session against MComix in the same run: each opens the same ZIP book
-# and turns forward (the viewer with Right, MComix with Page_Down, its key for the next page),
+# and turns forward (the viewer with Right, MComix with Page_Down, its key for the next page,
+# showing two pages as the viewer does: its D key),
 # first 20 turns a second apart, then, in a fresh process, 300 turns 50 ms apart; after each,
 # the process's peak resident size (VmHWM in /proc/PID/status). The viewer runs with the
 # automatic cache budget (no [cache] key in its settings file). The page turn itself (key press
@@ -34,6 +35,8 @@ session() {
         key=Page_Down
     fi
     "$TOOLS/probe" settle "$VIEWER_PID"
+    # MComix shows one page at a time unless told: two, as the viewer does (its D key).
+    [[ $program == viewer ]] || "$TOOLS/probe" act "$VIEWER_PID" key:d >/dev/null
     local out
     out=$("$TOOLS/probe" turn "$VIEWER_PID" --key "$key" --turns "$turns" --gap "$gap" --timeout 10000 | tail -n1)
     sleep 1
