@@ -524,18 +524,21 @@ static int watchRelease(Watch* watch, const char* what, double ms, int shown, do
 {
     const double released = nowMs();
     const double before = watch->lastChange;
+    int unsettled = 0;
     while (nowMs() - watch->lastChange < settleMs || nowMs() - released < settleMs) {
         watchStep(watch);
         pingPump(0);
         sleepMs(1);
         if (nowMs() - released > 60000) {
-            fprintf(stderr, "probe: the picture did not settle within 60 s of the release\n");
-            return 1;
+            unsettled = 1; // still catching up with the keys: reported as 60 s and more
+            break;
         }
     }
-    const double final = watch->lastChange > before && watch->lastChange >= released ? watch->lastChange - released : 0;
-    printf("%s %.0f ms: %d spreads shown (%.1f per second); release to final %.1f ms (%d changes after it)\n",
-        what, ms, shown, shown * 1000.0 / ms, final, watch->changes - shown);
+    const double final = unsettled ? nowMs() - released
+        : watch->lastChange > before && watch->lastChange >= released ? watch->lastChange - released
+                                                                        : 0;
+    printf("%s %.0f ms: %d spreads shown (%.1f per second); release to final %s%.1f ms (%d changes after it)\n",
+        what, ms, shown, shown * 1000.0 / ms, unsettled ? ">" : "", final, watch->changes - shown);
     if (pinger.enabled)
         printf("ui stall  longest answer to a ping: %.1f ms  (%d pings answered)\n", pinger.worst, pinger.answered);
     return 0;
