@@ -134,7 +134,10 @@ stop_viewer() {
     [[ -n $VIEWER_PID ]] || return 0
     kill "$VIEWER_PID" 2>/dev/null || true
     local i
-    for i in $(seq 30); do kill -0 "$VIEWER_PID" 2>/dev/null || break; sleep 0.1; done
+    for i in $(seq 30); do
+        case $(ps -o stat= -p "$VIEWER_PID" 2>/dev/null) in "" | Z*) break ;; esac # gone, or ended
+        sleep 0.1
+    done
     kill -9 "$VIEWER_PID" 2>/dev/null || true
     wait "$VIEWER_PID" 2>/dev/null || true
     VIEWER_PID=
