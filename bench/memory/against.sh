@@ -3,7 +3,8 @@
 # Peak memory of a reading session against MComix in the same run: each opens the same ZIP book
 # and turns forward (the viewer with Right, MComix with Page_Down, its key for the next page,
 # showing two pages as the viewer does: its D key),
-# first 20 turns a second apart, then, in a fresh process, 300 turns 50 ms apart; after each,
+# first 20 turns a second apart, then, in a fresh process, 300 turns 50 ms apart (1800x2560
+# only); after each,
 # the process's peak resident size (VmHWM in /proc/PID/status). The viewer runs with the
 # automatic cache budget (no [cache] key in its settings file). The page turn itself (key press
 # to new picture, p50 / p90 of the same turns) is printed beside it.
@@ -53,8 +54,10 @@ for size in $sizes; do
     pages=320
     ((width > 4000)) && pages=48
     book=$(make_zip_book "$pages" "$width" "$height")
+    plans=("20 1000" "300 50")
+    ((width > 4000)) && plans=("20 1000") # 300 turns of MComix at 8K take most of an hour
     for ((r = 1; r <= rounds; r++)); do
-        for plan in "20 1000" "300 50"; do
+        for plan in "${plans[@]}"; do
             read -r turns gap <<<"$plan"
             load=$(cut -d' ' -f1 /proc/loadavg)
             read -r ours ourP50 ourP90 <<<"$(session viewer "$book" "$turns" "$gap")"
