@@ -128,9 +128,17 @@ fit_if_asked() {
     echo "(fit on)"
 }
 
+# Ends the viewer (or the reference program) started last: asked first, killed after 3 s (MComix
+# may not end on SIGTERM).
 stop_viewer() {
     [[ -n $VIEWER_PID ]] || return 0
     kill "$VIEWER_PID" 2>/dev/null || true
+    local i
+    for i in $(seq 30); do
+        case $(ps -o stat= -p "$VIEWER_PID" 2>/dev/null) in "" | Z*) break ;; esac # gone, or ended
+        sleep 0.1
+    done
+    kill -9 "$VIEWER_PID" 2>/dev/null || true
     wait "$VIEWER_PID" 2>/dev/null || true
     VIEWER_PID=
 }

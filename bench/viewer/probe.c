@@ -36,6 +36,16 @@
 //                                   wait) and prints the same again; then ends the process. With
 //                                   --shot FILE, a screenshot is taken when the colour shows.
 //   probe time N COMMAND ARG...     runs COMMAND N times, prints every wall time and the median
+//   probe hold PID [options]        holds a key down on the window for --ms MS (5000) with the
+//                                   X server repeating it (--rate per second, 25, after --delay
+//                                   MS, 200), then lets it go: the spreads shown while it was
+//                                   held (picture changes, and per second) and the time from the
+//                                   release to the last change (the picture at rest for --settle
+//                                   MS, 1500); --key NAME (Right), --ping as for turn
+//   probe drag PID --from X,Y --to X,Y [options]
+//                                   presses the left button at a point of the window, moves the
+//                                   pointer to the other point in --steps (60) even steps over
+//                                   --ms MS (1000) and lets go: the same figures as hold
 //
 // The window of a process is the largest viewable top-level window whose _NET_WM_PID is PID.
 // "The picture changed" means: at least 25% of the sampled points of the window (eight rows
@@ -43,6 +53,7 @@
 // channel from what they showed just before the press. Benchmark pages are each a distinct flat
 // colour, so a new spread changes nearly every point, a list highlight or a label hardly any.
 #define _GNU_SOURCE
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -464,6 +475,150 @@ static int turn(long pid, int argc, char** argv)
     return 0;
 }
 
+// ---- flipping: a key held, a slider dragged ---------------------------------------------
+
+typedef struct {
+    Window window;
+    int width, height;
+    Samples last;
+    int changes; // picture changes seen
+    double lastChange; // when the last was seen
+} Watch;
+
+static void watchStart(Watch* watch, Window w)
+{
+    watch->window = w;
+    windowSize(w, &watch->width, &watch->height);
+    sample(w, watch->width, watch->height, &watch->last);
+    watch->changes = 0;
+    watch->lastChange = nowMs();
+}
+
+// One sample: counts a change of the picture against the sample before.
+static void watchStep(Watch* watch)
+{
+    static Samples current;
+    if (!sample(watch->window, watch->width, watch->height, &current))
+        return;
+    if (changedFraction(&watch->last, &current) >= 0.25) {
+        ++watch->changes;
+        watch->lastChange = nowMs();
+    }
+    watch->last = current;
+}
+
+// Samples for `ms`, answering pings as a turn does (not idle).
+static void watchFor(Watch* watch, double ms)
+{
+    const double end = nowMs() + ms;
+    while (nowMs() < end) {
+        watchStep(watch);
+        pingPump(0);
+        sleepMs(2); // the X server serves the window too
+    }
+}
+
+// After the release: samples until the picture has been at rest for settleMs; prints the
+// figures of a hold or a drag that took `ms` with `shown` changes.
+static int watchRelease(Watch* watch, const char* what, double ms, int shown, double settleMs)
+{
+    const double released = nowMs();
+    const double before = watch->lastChange;
+    int unsettled = 0;
+    while (nowMs() - watch->lastChange < settleMs || nowMs() - released < settleMs) {
+        watchStep(watch);
+        pingPump(0);
+        sleepMs(1);
+        if (nowMs() - released > 60000) {
+            unsettled = 1; // still catching up with the keys: reported as 60 s and more
+            break;
+        }
+    }
+    const double final = unsettled ? nowMs() - released
+        : watch->lastChange > before && watch->lastChange >= released ? watch->lastChange - released
+                                                                        : 0;
+    printf("%s %.0f ms: %d spreads shown (%.1f per second); release to final %s%.1f ms (%d changes after it)\n",
+        what, ms, shown, shown * 1000.0 / ms, unsettled ? ">" : "", final, watch->changes - shown);
+    if (pinger.enabled)
+        printf("ui stall  longest answer to a ping: %.1f ms  (%d pings answered)\n", pinger.worst, pinger.answered);
+    return 0;
+}
+
+static int hold(long pid, int argc, char** argv)
+{
+    const char* key = option(argc, argv, "--key", "Right");
+    const double ms = atof(option(argc, argv, "--ms", "5000"));
+    const int rate = atoi(option(argc, argv, "--rate", "25"));
+    const int delay = atoi(option(argc, argv, "--delay", "200"));
+    const double settleMs = atof(option(argc, argv, "--settle", "1500"));
+    const Window w = waitWindow(pid, 30000);
+    focus(w);
+    XAutoRepeatOn(dpy);
+    if (!XkbSetAutoRepeatRate(dpy, XkbUseCoreKbd, (unsigned)delay, (unsigned)(1000 / (rate > 0 ? rate : 25))))
+        fprintf(stderr, "probe: the repeat rate could not be set\n");
+    XSync(dpy, False);
+    if (flag(argc, argv, "--ping"))
+        pingStart(w);
+    sleepMs(300);
+    const KeySym sym = XStringToKeysym(key);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (!code) {
+        fprintf(stderr, "probe: unknown key %s\n", key);
+        return 2;
+    }
+    Watch watch;
+    watchStart(&watch, w);
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XFlush(dpy);
+    watchFor(&watch, ms);
+    const int shown = watch.changes;
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XFlush(dpy);
+    return watchRelease(&watch, "hold", ms, shown, settleMs);
+}
+
+static int drag(long pid, int argc, char** argv)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (sscanf(option(argc, argv, "--from", ""), "%d,%d", &x0, &y0) != 2
+        || sscanf(option(argc, argv, "--to", ""), "%d,%d", &x1, &y1) != 2) {
+        fprintf(stderr, "probe drag PID --from X,Y --to X,Y [--ms MS --steps N --settle MS --ping]\n");
+        return 2;
+    }
+    const double ms = atof(option(argc, argv, "--ms", "1000"));
+    const int steps = atoi(option(argc, argv, "--steps", "60"));
+    const double settleMs = atof(option(argc, argv, "--settle", "1500"));
+    const Window w = waitWindow(pid, 30000);
+    focus(w);
+    if (flag(argc, argv, "--ping"))
+        pingStart(w);
+    // The window's place on the screen: the points are the window's own.
+    int ox = 0, oy = 0;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &ox, &oy, &child);
+    const int screen = DefaultScreen(dpy);
+    XTestFakeMotionEvent(dpy, screen, ox + x0, oy + y0, CurrentTime);
+    XSync(dpy, False);
+    sleepMs(300);
+    Watch watch;
+    watchStart(&watch, w);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XFlush(dpy);
+    const double begin = nowMs();
+    for (int i = 1; i <= steps; ++i) {
+        watchFor(&watch, begin + ms * i / steps - nowMs());
+        XTestFakeMotionEvent(dpy, screen, ox + x0 + (x1 - x0) * i / steps, oy + y0 + (y1 - y0) * i / steps, CurrentTime);
+        XFlush(dpy);
+    }
+    const int shown = watch.changes;
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    const int result = watchRelease(&watch, "drag", ms, shown, settleMs);
+    XTestFakeMotionEvent(dpy, screen, DisplayWidth(dpy, screen) - 1, DisplayHeight(dpy, screen) - 1, CurrentTime);
+    XFlush(dpy);
+    return result;
+}
+
 // A window that does nothing but answer the window manager's ping, in a process of its own:
 // what the machine and the X server alone cost an answer.
 static void echoWindow(void)
@@ -825,8 +980,13 @@ int main(int argc, char** argv)
         return floorOfTurns(argc - 2, argv + 2);
     if (argc >= 3 && strcmp(argv[1], "launch") == 0)
         return launch(argc - 2, argv + 2);
+    if (argc >= 3 && strcmp(argv[1], "hold") == 0)
+        return hold(atol(argv[2]), argc - 3, argv + 3);
+    if (argc >= 3 && strcmp(argv[1], "drag") == 0)
+        return drag(atol(argv[2]), argc - 3, argv + 3);
     fprintf(stderr,
         "usage: probe turn PID [--key K --turns N --gap MS --ping] | act PID ACTION... |"
-        " settle PID | floor [--ms MS] | turnfloor [--size WxH] [turn options] | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
+        " settle PID | hold PID [--key K --ms MS --rate N --ping] | drag PID --from X,Y --to X,Y [--ms MS] |"
+        " floor [--ms MS] | turnfloor [--size WxH] [turn options] | launch RRGGBB [--min-frac F --idle MS] -- COMMAND... | time N COMMAND...\n");
     return 2;
 }

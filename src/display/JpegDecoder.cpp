@@ -29,6 +29,7 @@ struct JpegJob {
     int code = 0;
     char message[JMSG_LENGTH_MAX] = {};
     bool outOfMemory = false;
+    bool abandoned = false;
     QSize source;
     QSize target;
     QImage image; // at the decoded size, or already reduced
@@ -100,8 +101,13 @@ unsigned reductionFor(QSize source, QSize target)
 // Reads the picture into job.image, at the fitted size or at a DCT-reduced size still to be
 // brought down to it. Returns false when libjpeg failed (its code and message are in the job)
 // or memory ran out; locals here are all trivially destroyed.
-bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
+bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit, const DecodeControl& control)
 {
+    // Between rows, a decode no longer wanted stops.
+    const auto stopped = [&job, &control] {
+        job.abandoned = control.abandoned && control.abandoned->load(std::memory_order_relaxed);
+        return job.abandoned;
+    };
     if (setjmp(job.jump))
         return false;
     jpeg_create_decompress(&job.info); // keeps err and client_data
@@ -150,6 +156,8 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
             return false;
         }
         while (job.info.output_scanline < job.info.output_height) {
+            if (stopped())
+                return false;
             JSAMPROW rows[8];
             const int first = int(job.info.output_scanline);
             const int count = std::min(8, decoded.height() - first);
@@ -171,6 +179,8 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
             return false;
         }
         while (job.info.output_scanline < job.info.output_height) {
+            if (job.info.output_scanline % 8 == 0 && stopped())
+                return false;
             JSAMPROW rows[1] = { reinterpret_cast<JSAMPROW>(job.row.data()) };
             if (jpeg_read_scanlines(&job.info, rows, 1) != 1)
                 break;
@@ -187,14 +197,16 @@ bool readPicture(JpegJob& job, QByteArrayView bytes, const FitRule& fit)
 
 } // namespace
 
-QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit)
+QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit, const DecodeControl& control)
 {
     JpegJob job;
     job.info.err = jpeg_std_error(&job.errors);
     job.info.client_data = &job;
     job.errors.error_exit = onError;
     job.errors.emit_message = onMessage;
-    if (!readPicture(job, bytes, fit)) {
+    if (!readPicture(job, bytes, fit, control)) {
+        if (job.abandoned)
+            throw DecodeAbandoned {};
         if (job.outOfMemory || isTooLarge(job.code))
             throw DecodeFailure { tooLargeCause(job.source) };
         if (isCutShort(job.code))

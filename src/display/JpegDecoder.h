@@ -12,7 +12,7 @@ namespace duofolio {
 // at the first missing byte rather than after filling the rest with grey; extra bytes before a
 // marker, unknown markers and bytes after the end are not. What libjpeg cannot decode within
 // the memory limit (a progressive picture keeps all its coefficients) is refused as too large.
-// Throws DecodeFailure.
-QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit);
+// Stops between rows once control's flag is set. Throws DecodeFailure or DecodeAbandoned.
+QImage decodeJpeg(QByteArrayView bytes, const FitRule& fit, const DecodeControl& control = {});
 
 } // namespace duofolio

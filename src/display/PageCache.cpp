@@ -74,7 +74,53 @@ bool PageCache::insert(quint64 generation, int key, const Page& page, bool readA
     Slot slot;
     slot.page = page;
     slot.cost = costOf(page.image);
-    return insertSlot(slotKey(Key::page(key)), std::move(slot), readAhead, released);
+    if (!insertSlot(slotKey(Key::page(key)), std::move(slot), readAhead, released))
+        return false;
+    mVersions[key] = { page.image.cacheKey(), page.stamp, page.image.size() };
+    return true;
+}
+
+std::optional<PageCache::Version> PageCache::versionOf(int key) const
+{
+    std::lock_guard lock(mMutex);
+    const auto it = mVersions.find(key);
+    if (it == mVersions.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void PageCache::releaseUnwanted(int pages, int spreads)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    // The most recently used first: those stay while there are reads to lend memory to.
+    std::vector<SlotKey> unwanted;
+    for (auto it = mOrder.rbegin(); it != mOrder.rend(); ++it) {
+        if (*it == kSpareKey || rankOf(*it) >= 0)
+            continue;
+        int& left = (*it >> 32) == Key::Page ? pages : spreads;
+        if (left-- <= 0)
+            unwanted.push_back(*it);
+    }
+    for (const SlotKey k : unwanted)
+        drop(mSlots.find(k), released);
+}
+
+QImage PageCache::takeUnwantedSpread(QSize size)
+{
+    Released released(*this);
+    std::lock_guard lock(mMutex);
+    for (auto& [k, slot] : mSlots) {
+        QImage& picture = slot.spread.picture;
+        if ((k >> 32) != Key::Spread || rankOf(k) >= 0 || !slot.spread.recipe.composed || picture.size() != size
+            || !picture.isDetached())
+            continue;
+        QImage taken = std::move(picture);
+        picture = QImage();
+        drop(mSlots.find(k), released);
+        return taken;
+    }
+    return {};
 }
 
 void PageCache::remove(int key)
@@ -90,9 +136,22 @@ bool PageCache::makeRoom(qint64 bytes, int key, bool readAhead, QImage* reusable
 {
     Released released(*this);
     std::lock_guard lock(mMutex);
+    // Read ahead, a page no longer wanted (one left by releaseUnwanted) of the very size lends
+    // its memory even when there is room.
+    if (reusable && readAhead) {
+        for (auto& [k, slot] : mSlots) {
+            if ((k >> 32) != Key::Page || rankOf(k) >= 0 || slot.page.image.sizeInBytes() != bytes
+                || !slot.page.image.isDetached())
+                continue;
+            *reusable = std::move(slot.page.image);
+            slot.page.image = QImage();
+            drop(mSlots.find(k), released);
+            break;
+        }
+    }
     const bool room
         = bytes <= limit(readAhead) && evictFor(bytes, slotKey(Key::page(key)), readAhead, released);
-    if (reusable) {
+    if (reusable && reusable->isNull()) {
         for (QImage& image : released.images) {
             if (image.sizeInBytes() == bytes && image.isDetached()) {
                 *reusable = std::move(image);
@@ -236,6 +295,7 @@ void PageCache::clear()
         drop(mSlots.find(mOrder.front()), released);
     mOrder.clear();
     mRank.clear();
+    mVersions.clear();
     mBytes = 0;
     ++mGeneration;
 }

@@ -66,9 +66,22 @@ public:
     // Pushes pages out until `bytes` more would fit, by the rules above for the page `key`:
     // called before a page is read, so that the kept pages and the one being read stay within
     // the budget together. Returns whether there is room. With `reusable`, a page pushed out
-    // that holds exactly `bytes` and that nothing else shares comes back through it, for the
-    // page being read to be decoded into (PictureRecycling).
+    // (read ahead, first one no longer wanted) that holds exactly `bytes` and that nothing else
+    // shares comes back through it, for the page being read to be decoded into
+    // (PictureRecycling).
     bool makeRoom(qint64 bytes, int key, bool readAhead, QImage* reusable = nullptr);
+    // What the page last kept under a key was, also after it went: a spread composed of it is
+    // still known by it (SpreadRecipe). Forgotten by clear().
+    struct Version {
+        qint64 cacheKey = 0;
+        FileStamp stamp;
+        QSize size;
+    };
+    std::optional<Version> versionOf(int key) const;
+    // Lets go of every page and spread not wanted now (setWanted), but for the `pages` used last
+    // and the `spreads` used last (whose memory the reads and compositions about to start
+    // take, see makeRoom and takeUnwantedSpread); the spare stays.
+    void releaseUnwanted(int pages, int spreads);
     // The pages wanted now, most wanted first: those on screen, then those read ahead.
     void setWanted(const std::vector<int>& keys);
     // The same with spreads composed ahead ranked among the pages.
@@ -90,6 +103,9 @@ public:
     QImage keepSpare(QImage picture);
     // The spare when it has this size (and takes it out), otherwise a null picture.
     QImage takeSpare(QSize size);
+    // The picture of a spread no longer wanted, of this size and shared by nothing else, taken
+    // out to compose into; otherwise a null picture.
+    QImage takeUnwantedSpread(QSize size);
 
     // Bytes held outside the cache by the picture on screen: what is read ahead leaves room
     // for them.
@@ -152,6 +168,7 @@ private:
     std::list<SlotKey> mOrder; // least recently used first
     std::unordered_map<SlotKey, Slot> mSlots;
     std::unordered_map<SlotKey, int> mRank; // wanted key -> 0 for the most wanted, 1, ...
+    std::unordered_map<int, Version> mVersions; // by page key
 };
 
 } // namespace duofolio

@@ -2,6 +2,8 @@
 #include "display/PageModel.h"
 
 #include "base/Error.h"
+#include "base/Runner.h"
+#include "display/CacheBudget.h"
 #include "display/FitScale.h"
 #include "display/PictureMemory.h"
 #include "input/PageWrap.h"
@@ -16,7 +18,7 @@ namespace duofolio {
 
 PageModel::PageModel()
     : mOwner(std::this_thread::get_id())
-    , mCache(defaultCacheBudget())
+    , mCache(kSmallestCacheBudget)
 {
     // Pictures let go on the UI thread go back to the system on a worker: giving back hundreds
     // of MiB takes time the screen should not wait for.
@@ -35,8 +37,6 @@ PageModel::~PageModel()
 
 namespace {
 
-constexpr qint64 kMiB = qint64(1) << 20;
-
 // The processor time the calling thread has used.
 std::chrono::microseconds threadTime()
 {
@@ -45,28 +45,7 @@ std::chrono::microseconds threadTime()
     return std::chrono::microseconds(qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
 }
 
-qint64 machineMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
-}
-
 } // namespace
-
-qint64 PageModel::defaultCacheBudget()
-{
-    return std::clamp(machineMemory() / 4, 64 * kMiB, 1024 * kMiB);
-}
-
-qint64 PageModel::cacheBudgetFor(int budgetMiB)
-{
-    if (budgetMiB < 0)
-        return defaultCacheBudget();
-    const qint64 asked = qint64(budgetMiB) * kMiB;
-    const qint64 memory = machineMemory();
-    return memory > 0 ? std::min(asked, memory) : asked;
-}
 
 void PageModel::setBook(std::shared_ptr<PageSource> source)
 {
@@ -215,12 +194,16 @@ void PageModel::dropPages()
     }
     mCache.clear();
     mLargestPage = 0;
+    mLargestSpread = 0;
+    mLargestReduction = 0;
+    followNeed(); // a new book's need is learnt anew
     mComposed = {};
 }
 
 PageModel::Counts PageModel::counts() const
 {
-    return { mShownReads.load(), mReadAheadReads.load(), mOpensBefore + (mBook ? mBook->opens() : 0) };
+    return { mShownReads.load(), mReadAheadReads.load(), mOpensBefore + (mBook ? mBook->opens() : 0),
+        mReadAhead.waits() };
 }
 
 PageModel::Task PageModel::taskFor(int index) const
@@ -326,7 +309,8 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
         const PictureRecycling recycling(std::move(reusable));
         const PageFile file = task.reading();
         stamp = file.stamp();
-        return loadPage(file.path(), file.name());
+        // Read ahead, the read stops where the decoder can once the job is abandoned.
+        return loadPage(file.path(), file.name(), DecodeControl { pageDecodeThreads(), ReadAhead::abandoned() });
     }();
     noteDecodedSize(task, image.size());
     // The processor time reads take, on average (the last ones weigh most).
@@ -335,9 +319,8 @@ QImage PageModel::readAndKeep(const Task& task, bool readAhead)
     mReadMicroseconds = usual <= 0 ? took : (3 * usual + took) / 4;
     const qint64 cost = PageCache::costOf(image);
     // A read of the list before (still running when the list changed) sizes nothing now.
-    qint64 largest = mLargestPage.load();
-    while (task.generation == mCache.generation() && cost > largest
-        && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    if (task.generation == mCache.generation())
+        notePage(cost);
     mCache.insert(task.generation, task.index, { image, stamp }, readAhead);
     return image;
 }
@@ -347,8 +330,7 @@ void PageModel::keepRead(int index, const QImage& image, FileStamp stamp)
     if (index < 0 || index >= count() || image.isNull())
         return;
     const qint64 cost = PageCache::costOf(image);
-    qint64 largest = mLargestPage.load();
-    while (cost > largest && !mLargestPage.compare_exchange_weak(largest, cost)) { }
+    notePage(cost);
     if (mCache.makeRoom(cost, index, true))
         mCache.insert(mCache.generation(), index, { image, stamp }, true);
 }
@@ -357,6 +339,7 @@ void PageModel::keepComposed(int start, const SpreadPicture& spread)
 {
     if (start < 0 || start >= count() || spread.picture.isNull())
         return;
+    noteSpread(spread.recipe.composed ? PageCache::costOf(spread.picture) : 0, PageCache::costOf(spread.reduced));
     if (mCache.makeRoomForSpread(PageCache::costOf(spread), start))
         mCache.insertSpread(mCache.generation(), start, spread);
 }
@@ -413,19 +396,33 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     // The spreads to compose ahead, by the index they begin at.
     std::unordered_map<int, SpreadRequest> requests;
     std::vector<int> spreads;
+    const int behind = backward ? next : previous;
     for (const int start :
         backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
         const ShownSpread spread = shownAt(start);
+        const bool composed = composedAhead(spread) && start != selected;
+        const bool asItIs = spread.single() && source().showsSinglePagesAsTheyAre();
+        // Behind the reader a spread keeps its composed picture only (the one that just left
+        // the screen): its pages are not wanted, or only until it is composed.
+        if (composed && !asItIs && start == behind && !isWanted(PageCache::Key::spread(start))
+            && isComposed(start, *style)) {
+            wanted.push_back(PageCache::Key::spread(start));
+            continue;
+        }
+        std::vector<int> added;
         for (const int index : { spread.pair.first, spread.pair.second }) {
             if ((spread.single() && index != spread.pair.first) || isWanted(PageCache::Key::page(index)))
                 continue;
             wanted.push_back(PageCache::Key::page(index));
+            added.push_back(index);
         }
-        if (composedAhead(spread) && start != selected && !isWanted(PageCache::Key::spread(start))) {
+        if (composed && !isWanted(PageCache::Key::spread(start))) {
             wanted.push_back(PageCache::Key::spread(start));
             SpreadStyle own = *style;
-            own.composed = !(spread.single() && source().showsSinglePagesAsTheyAre());
-            requests[start] = { spread.pair, spread.mode, own, 0 };
+            own.composed = !asItIs;
+            requests[start] = { spread.pair, spread.mode, own, 0, {} };
+            if (start == behind && own.composed)
+                requests[start].releaseAfter = added;
             spreads.push_back(start);
         }
     }
@@ -446,6 +443,8 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     for (size_t i = onScreen; i < wanted.size(); ++i) {
         const PageCache::Key key = wanted[i];
         if (key.kind == PageCache::Key::Spread) {
+            if (!requests.count(key.index))
+                continue; // kept as it left the screen
             jobs.push_back({ key.index,
                 [this, start = key.index, generation, request = requests[key.index]] {
                     composeAhead(start, generation, request);
@@ -460,6 +459,12 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
                                 readAndKeep(task, true);
                         } });
     }
+    // What no longer stands around the reader goes now, but for what the jobs about to start
+    // may decode and compose into.
+    const auto jobsOf = [&jobs](ReadAhead::Wish::Kind kind) {
+        return int(std::count_if(jobs.begin(), jobs.end(), [kind](const ReadAhead::Wish& w) { return w.kind == kind; }));
+    };
+    mCache.releaseUnwanted(jobsOf(ReadAhead::Wish::Page), jobsOf(ReadAhead::Wish::Spread));
     mReadAhead.wantJobs(std::move(jobs));
 }
 
@@ -484,9 +489,11 @@ void PageModel::composeAhead(int start, quint64 generation, SpreadRequest reques
         std::lock_guard lock(mRequestMutex);
         const auto latest = mRequests.find(start);
         if (latest == mRequests.end() || latest->second.serial == request.serial)
-            return;
+            break;
         request = latest->second;
     }
+    if (request.announce && generation == mCache.generation() && mCache.findSpread(start))
+        Runner::post(this, [this, start] { flipSpreadMade(start); });
 }
 
 QImage PageModel::pageAhead(int index)
@@ -501,7 +508,8 @@ QImage PageModel::pageAhead(int index)
 
 void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& request)
 {
-    if (generation != mCache.generation())
+    const std::atomic_bool* abandoned = ReadAhead::abandoned();
+    if (generation != mCache.generation() || (abandoned && *abandoned))
         return;
     const bool single = request.pageMode == kModeT;
     // The pages as kept: a page read again later (its file changed) has another cache key, and
@@ -533,6 +541,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     if (kept && kept->recipe == recipe) {
         // Composed already: only its reduction may be for another area.
         reduction = reductionFor(kept->picture.size());
+        noteSpread(0, bytesOf(reduction));
         if (kept->reduced.size() == reduction || (kept->reduced.isNull() && reduction.isEmpty()))
             return;
         kept.reset(); // this look's copy would hold the old reduction beside the new one
@@ -557,6 +566,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             reduction = reductionFor(right.size());
             if (reduction.isEmpty())
                 return; // nothing to make: the page is shown as it is
+            noteSpread(0, bytesOf(reduction));
             if (!mCache.makeRoomForSpread(bytesOf(reduction), start))
                 return;
         } else {
@@ -567,6 +577,7 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             checkSpreadSize(g);
             const QSize size(g.width, g.height);
             reduction = reductionFor(size);
+            noteSpread(bytesOf(size), bytesOf(reduction));
             // The stale spread or the spare lends its memory: memory in use already costs no
             // faults to write into and nothing to give back.
             if (stale && stale->recipe.composed && stale->picture.size() == size)
@@ -574,6 +585,8 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
             stale.reset();
             if (recycled.isNull())
                 recycled = mCache.takeSpare(size);
+            if (recycled.isNull())
+                recycled = mCache.takeUnwantedSpread(size);
             if (!mCache.makeRoomForSpread(bytesOf(size) + bytesOf(reduction), start)) {
                 mCache.keepSpare(std::move(recycled)); // let go here, on the worker, when not kept
                 return;
@@ -584,7 +597,14 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     }
     if (!reduction.isEmpty())
         made.reduced = areaReduced(made.picture, reduction);
-    mCache.insertSpread(generation, start, made);
+    if (!mCache.insertSpread(generation, start, made) || request.releaseAfter.empty())
+        return;
+    // Composed behind the reader: its pages go, unless the reader has come back to them since.
+    std::lock_guard lock(mRequestMutex);
+    const auto latest = mRequests.find(start);
+    if (latest != mRequests.end() && latest->second.serial == request.serial)
+        for (const int index : request.releaseAfter)
+            mCache.remove(index);
 }
 
 } // namespace duofolio

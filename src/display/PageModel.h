@@ -63,6 +63,7 @@ public:
         int shownReads = 0;
         int readAheadReads = 0;
         int archiveOpens = 0;
+        int waits = 0; // a page to show waited for its read ahead under way
         int reads() const { return shownReads + readAheadReads; }
     };
 
@@ -72,6 +73,7 @@ public:
         qint64 right = 0, left = 0;
         int pageMode = 0, habaTaka = 0;
         qint64 spread = 0;
+        int start = -1; // the index the spread begins at
         bool operator==(const ComposedSpread&) const = default;
     };
 
@@ -200,24 +202,63 @@ public:
     // The picture composed ahead by exactly this recipe, taken out of the cache to be shown;
     // nothing when there is none (the caller composes it).
     std::optional<SpreadPicture> takeComposed(const SpreadRecipe& recipe);
+    // The recipe of the spread beginning at `start` as it would be composed now in the
+    // arrangement, from the pages kept last for it (PageCache::versionOf) whose files have not
+    // changed since; nothing when a page was never kept or changed. Its pages need not be kept
+    // still: a spread behind the reader keeps only its composed picture.
+    std::optional<SpreadRecipe> readyRecipe(int start, Arrangement habaTaka) const;
+    // The spread beginning at `start` composed ahead (or kept when it left the screen) from the
+    // pages as they stand, taken out of the cache to be shown without reading them; nothing
+    // when there is none.
+    std::optional<SpreadPicture> takeReady(int start, Arrangement habaTaka);
     // The spread just taken off the screen: its memory is kept to compose a later spread into
     // (within the budget), or let go on a worker.
     void keepSpare(QImage picture);
+    // The same for the picture composedSpread() names, with the reduction it was shown from:
+    // kept as the spread composed for its place (the spread behind the reader after a turn),
+    // else as the spare.
+    void keepLeaving(QImage picture, QImage reduction);
     // The bytes of the picture on screen that no kept page holds: reading and composing ahead
     // leave room for them within the budget.
-    void setOnScreen(qint64 bytes) { mCache.setOnScreen(bytes); }
+    void setOnScreen(qint64 bytes);
+
+    // ---- flipping: a page key held (auto-repeat) or the page slider dragged ----
+    // Whether the spread beginning at `start` can be shown now without a read, a wait or a
+    // composition: composed (ahead, or kept as it left the screen) from the pages as they stand,
+    // or, for a page shown as it is, that page kept.
+    bool isReady(int start, const SpreadStyle& style) const;
+    // While the reader flips, in place of readAround: one spread at a time is read and composed
+    // ahead, the one the reader is expected to reach once it is ready (flipLead spreads on from
+    // `selected` in `direction`), and kept with those made before it that the reader has not
+    // reached; the work for every other spread is dropped, and a decode under way for one is
+    // stopped where the decoder can. With direction 0 (the page slider dragged) the spread at the
+    // selection is made, after the one under way. Each spread made is announced (flipReady).
+    void flipAhead(int selected, int direction, const SpreadStyle& style);
+    // The flip ended at `selected`: what the flip read ahead for other spreads stops.
+    void endFlip(int selected);
+    // The spreads a flip reads ahead of the reader: as many as the reader passes while one is
+    // read and composed, from the times met in this flip; at least 1, at most kMaxFlipLead.
+    int flipLead() const;
+    static constexpr int kMaxFlipLead = 4;
 
     PageCache& cache() { return mCache; }
     ReadAhead& readAhead() { return mReadAhead; }
     Counts counts() const;
     ComposedSpread& composedSpread() { return mComposed; }
 
-    // Bytes of decoded pages kept: a quarter of the machine's memory, at least 64 MiB, at
-    // most 1 GiB.
-    static qint64 defaultCacheBudget();
-    // The budget a setting in MiB asks for: negative for the default, 0 for none (nothing is
-    // kept or read ahead), at most the machine's memory.
+    // The cache's budget from the settings, in MiB: negative for the automatic one, sized by
+    // what reading the book needs (cacheBudgetForNeed, from the pages and spreads met so far,
+    // kept up to date as they come); 0 for none (nothing is kept or read ahead); otherwise that
+    // many MiB, at most the machine's memory.
+    void setCacheBudgetSetting(int budgetMiB);
+    bool automaticBudget() const { return mAutomaticBudget; }
+    // The budget a fixed setting in MiB asks for: at most the machine's memory.
     static qint64 cacheBudgetFor(int budgetMiB);
+    // The most the automatic budget grows to: a quarter of the machine's memory, at least
+    // 64 MiB, at most 1 GiB.
+    static qint64 automaticBudgetCeiling();
+    // Spreads read ahead on each side of the one shown.
+    static constexpr int kReadAheadDepth = 1;
 
 signals:
     void namesChanged();
@@ -230,6 +271,8 @@ signals:
     // Sizes that came changed the plan; the selection stays where it is (its spread may hold
     // other pages now).
     void planChanged();
+    // A spread read ahead for a flip (flipAhead) is ready to be shown.
+    void flipReady(int start);
 
 private:
     // What a page read needs, taken on the UI thread.
@@ -248,10 +291,27 @@ private:
         PageMode pageMode = kModeR;
         SpreadStyle style;
         quint64 serial = 0;
+        std::vector<int> releaseAfter; // pages behind the reader, let go once composed
+        bool announce = false; // made for a flip: flipReady says when it is
     };
+    // What a flip has read ahead and learnt (UI thread only).
+    struct Flip {
+        int target = -1; // the spread under way, -1 for none
+        int last = -1; // the selection at the last flipAhead
+        std::chrono::steady_clock::time_point lastTurn, wishedAt;
+        double intervalMs = 0, workMs = 0; // between the reader's turns, to make a spread ready
+    };
+    // The jobs that make the spread at `start` ready for a flip.
+    void wishFlipSpread(int start, std::vector<PageCache::Key>& wanted, std::vector<ReadAhead::Wish>& jobs,
+        std::unordered_map<int, SpreadRequest>& requests, const SpreadStyle& style);
+    void flipSpreadMade(int start);
+    // A job making the spread at `start` (reading one of its pages, composing it) has begun.
+    bool isMaking(int start) const;
     void readAround(int selected, PageMode pageMode, const SpreadStyle* style);
     void composeAhead(int start, quint64 generation, SpreadRequest request);
     void composeOnce(int start, quint64 generation, const SpreadRequest& request);
+    // The spread beginning at `start` is kept composed from the pages as they stand.
+    bool isComposed(int start, const SpreadStyle& style) const;
     QImage pageAhead(int index);
     std::chrono::milliseconds patience() const;
     void wantFirst(const std::vector<int>& shown);
@@ -267,6 +327,10 @@ private:
     int slotOf(int index) const;
     void sizesKnown();
     void noteDecodedSize(const Task& task, QSize size);
+    // A page, spread or reduction of this size was met: the automatic budget follows.
+    void notePage(qint64 bytes);
+    void noteSpread(qint64 spreadBytes, qint64 reductionBytes);
+    void followNeed();
 
     std::shared_ptr<PageSource> mBook;
     int mOpensBefore = 0; // archive opens of the books before this one
@@ -290,11 +354,16 @@ private:
     mutable quint64 mPlanSizes = 0; // the sizes' revision the plan was made from
     std::atomic<bool> mSizesPending { false }; // a decode's sizesKnown() is on its way
     std::vector<PageCache::Key> mWanted; // by the last read ahead, most wanted first
+    Flip mFlip;
     std::thread::id mOwner; // the UI thread
     std::mutex mRequestMutex;
     std::unordered_map<int, SpreadRequest> mRequests; // by the index the spread begins at
     quint64 mRequestSerial = 0;
     std::atomic<qint64> mLargestPage { 0 };
+    std::atomic<qint64> mLargestSpread { 0 };
+    std::atomic<qint64> mLargestReduction { 0 };
+    std::atomic<bool> mAutomaticBudget { true };
+    std::mutex mBudgetMutex;
     std::atomic<qint64> mReadMicroseconds { 0 }; // processor time of a page read, on average
     std::atomic<int> mShownReads { 0 }, mReadAheadReads { 0 };
     PageCache mCache;

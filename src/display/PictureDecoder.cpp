@@ -96,7 +96,7 @@ QImage decodePicture(
             const int turn
                 = orientation != kOrientationInData ? orientation : ExifOrientation::fromJpeg(bytes);
             // Decoded as stored, at the stored form of the size the upright picture fits at.
-            return turnedUpright(decodeJpeg(bytes, storedFit(fit, turn)), turn);
+            return turnedUpright(decodeJpeg(bytes, storedFit(fit, turn), control), turn);
         }
         case PictureFormat::Avif:
             return decodeAvif(bytes, fit, control);

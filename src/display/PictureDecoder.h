@@ -34,8 +34,8 @@ struct DecodeControl {
 };
 
 // Thrown instead of a picture when the caller set its control's flag while the picture was
-// being decoded: the libraries that can be stopped between steps (AVIF, JPEG XL and WebP while
-// their data is fed, HEIF before and after decoding) stop there.
+// being decoded: the libraries that can be stopped between steps (JPEG between rows, AVIF,
+// JPEG XL and WebP while their data is fed, HEIF before and after decoding) stop there.
 struct DecodeAbandoned { };
 
 // The loading error the user sees: "画像を読み込めません: <name>" and the cause on a second line.

@@ -13,7 +13,29 @@ struct ReadAhead::Record {
     State state = Held;
     bool takenUp = false; // a worker has it: it begins once the quiet after the wish is over
     bool dropped = false;
+    std::atomic_bool abandoned { false }; // no longer wished for while it ran
 };
+
+namespace {
+thread_local const std::atomic_bool* tAbandoned = nullptr; // of the job running on this thread
+} // namespace
+
+const std::atomic_bool* ReadAhead::abandoned()
+{
+    return tAbandoned;
+}
+
+int ReadAhead::abandonedCount() const
+{
+    std::lock_guard lock(mMutex);
+    return mAbandoned;
+}
+
+int ReadAhead::waits() const
+{
+    std::lock_guard lock(mMutex);
+    return mWaits;
+}
 
 ReadAhead::ReadAhead(int threads)
     : mRunner(threads, Runner::Lowered)
@@ -40,10 +62,11 @@ void ReadAhead::want(std::vector<std::pair<int, Job>> jobs)
     wantJobs(std::move(wishes));
 }
 
-void ReadAhead::wantJobs(std::vector<Wish> wishes)
+void ReadAhead::wantJobs(std::vector<Wish> wishes, bool quiet)
 {
     std::lock_guard lock(mMutex);
-    mQuietUntil = std::chrono::steady_clock::now() + kQuietAfterWish;
+    mQuietUntil = std::chrono::steady_clock::now() + (quiet ? kQuietAfterWish : std::chrono::milliseconds(0));
+    mDone.notify_all(); // jobs waiting out an earlier quiet look at the new one
     // The records in the order of the wish, then the running ones no longer wished for.
     std::vector<std::shared_ptr<Record>> records;
     for (auto& wish : wishes) {
@@ -68,7 +91,7 @@ void ReadAhead::wantJobs(std::vector<Wish> wishes)
         }
     }
     for (const auto& record : mRecords)
-        if (!dropLocked(record))
+        if (!abandonLocked(record))
             records.push_back(record);
     mRecords = std::move(records);
 }
@@ -78,7 +101,7 @@ void ReadAhead::dropAll()
     std::lock_guard lock(mMutex);
     // A job running goes on, set apart: what it reads is of no use to a wish or a wait to come.
     for (const auto& record : mRecords)
-        if (!dropLocked(record))
+        if (!abandonLocked(record))
             mSetApart.push_back(record);
     mRecords.clear();
     mDone.notify_all(); // a spread's job waiting for one of them waits no more
@@ -96,6 +119,7 @@ bool ReadAhead::settle(int key, std::chrono::milliseconds patience)
         mRecords.erase(it);
         return false;
     }
+    ++mWaits;
     const auto finished
         = [&] { return std::find(mRecords.begin(), mRecords.end(), record) == mRecords.end(); };
     if (patience == std::chrono::milliseconds::max()) {
@@ -153,6 +177,14 @@ std::vector<int> ReadAhead::pendingSpreads() const
     return keysOf(Wish::Spread);
 }
 
+bool ReadAhead::isRunning(int key, Wish::Kind kind) const
+{
+    std::lock_guard lock(mMutex);
+    return std::any_of(mRecords.begin(), mRecords.end(), [&](const auto& r) {
+        return r->key == key && r->kind == kind && r->state == Record::Running;
+    });
+}
+
 std::vector<int> ReadAhead::keysOf(Wish::Kind kind) const
 {
     std::vector<int> keys;
@@ -185,16 +217,28 @@ void ReadAhead::run(const std::shared_ptr<Record>& record)
             return;
         record->state = Record::Running;
     }
+    tAbandoned = &record->abandoned;
     try {
         record->job();
     } catch (...) {
-        // A page read ahead that fails is not kept; showing it reports the failure.
+        // A page read ahead that fails (or stops, abandoned) is not kept; showing it reports
+        // the failure.
     }
+    tAbandoned = nullptr;
     std::lock_guard lock(mMutex);
     record->job = nullptr;
     std::erase(mRecords, record);
     std::erase(mSetApart, record);
     mDone.notify_all();
+}
+
+bool ReadAhead::abandonLocked(const std::shared_ptr<Record>& record)
+{
+    if (dropLocked(record))
+        return true;
+    if (!record->abandoned.exchange(true))
+        ++mAbandoned;
+    return false;
 }
 
 bool ReadAhead::dropLocked(const std::shared_ptr<Record>& record)

@@ -3,6 +3,7 @@
 
 #include "base/Runner.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -40,14 +41,24 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The pages wanted now, most wanted first. Queued jobs for other keys are dropped (a job
-    // already running finishes); a key that is not queued or running yet is queued.
+    // The pages wanted now, most wanted first. Queued jobs for other keys are dropped, and a job
+    // already running for one is told it is abandoned (abandoned()): it finishes, stopping
+    // early where it can. A key that is not queued or running yet is queued.
     void want(std::vector<std::pair<int, Job>> jobs);
-    // The same with spreads' jobs among the pages'.
-    void wantJobs(std::vector<Wish> wishes);
-    // Drops every queued job (the list changed). The jobs running finish apart: no wish, settle
-    // or waitForPage takes them for a job of its key; waitIdle and the end still wait for them.
+    // The same with spreads' jobs among the pages'. Without `quiet` the jobs start at once, not
+    // after kQuietAfterWish (no picture is being put up meanwhile).
+    void wantJobs(std::vector<Wish> wishes, bool quiet = true);
+    // Drops every queued job (the list changed). The jobs running finish apart, abandoned: no
+    // wish, settle or waitForPage takes them for a job of its key; waitIdle and the end still
+    // wait for them.
     void dropAll();
+    // Inside a job: the flag set once the job is abandoned (a decode under way stops at it,
+    // DecodeControl); outside one, nullptr.
+    static const std::atomic_bool* abandoned();
+    // Jobs told they were abandoned while they ran, since the read ahead was made.
+    int abandonedCount() const;
+    // Times settle() waited for a job under way, since the read ahead was made.
+    int waits() const;
     // A page is needed on screen now. A job queued for it is dropped and false returned: the
     // caller reads the page itself. A job running for it is waited for, and true returned; but
     // at most for `patience`: a job still running then (a worker the machine gives little time,
@@ -66,6 +77,8 @@ public:
     std::vector<int> pending() const;
     // The spreads' keys queued or running, most wanted first.
     std::vector<int> pendingSpreads() const;
+    // Whether a job for the key has begun and not ended.
+    bool isRunning(int key, Wish::Kind kind) const;
     // Runs a job on a worker, outside the wishes: never dropped, not waited for but by the end.
     // (Memory let go there is let go off the caller's thread.)
     void runLater(Job job);
@@ -82,6 +95,8 @@ private:
     void run(const std::shared_ptr<Record>& record);
     // Drops a record that has not started; returns false for one that is running.
     bool dropLocked(const std::shared_ptr<Record>& record);
+    // The same, and one that is running is told it is abandoned.
+    bool abandonLocked(const std::shared_ptr<Record>& record);
 
     mutable std::mutex mMutex;
     std::condition_variable mDone;
@@ -89,6 +104,8 @@ private:
     std::vector<std::shared_ptr<Record>> mSetApart; // running still when dropAll() was called
     std::vector<int> keysOf(Wish::Kind kind) const;
     bool mHeld = false;
+    int mAbandoned = 0;
+    int mWaits = 0;
     std::chrono::steady_clock::time_point mQuietUntil; // see kQuietAfterWish
     Runner mRunner; // below the UI thread
 };

@@ -207,7 +207,17 @@ void TForm1::bindListAndPageSlider()
     connect(pages.get(), &duofolio::PageModel::planChanged, this, on(this, &TForm1::followPlan));
     onPress(ListBox1->viewport(), this, &TForm1::ListBox1MouseDown);
     connect(tbrPage, &duofolio::TrackBar::changed, this, on(this, &TForm1::tbrPageChange));
-    connect(tbrPage, &QSlider::sliderReleased, this, on(this, &TForm1::showSelectionOnSlider));
+    // Dragged, the slider flips: spreads not ready in time are skipped until it is let go.
+    connect(tbrPage, &QSlider::sliderPressed, this, [this] { mFlip = Flip::Slider; });
+    connect(tbrPage, &QSlider::sliderReleased, this, [this] {
+        guardCall([&] {
+            if (mFlip == Flip::Slider)
+                endFlip();
+            showSelectionOnSlider();
+        });
+    });
+    connect(pages.get(), &duofolio::PageModel::flipReady, this,
+        [this](int start) { guardCall([&] { flipSpreadReady(start); }); });
     connect(tbrPage, &duofolio::TrackBar::wheelTurned, this,
         [this](Qt::KeyboardModifiers m, int delta) { guardCall([&] { tbrPageMouseWheel(m, delta); }); });
 }

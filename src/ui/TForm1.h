@@ -306,6 +306,13 @@ public:
     void pmnSlideOnOffClick(); // pmnSlideOnOffClick: invert the slideshow switch
     void tbrSlideChange(); // tbrSlideChange: slideshow interval
     void tmrSlideTimer(); // tmrSlideTimer: slideshow tick
+    // Flipping: while a page key auto-repeats (Left, Right; Up, Down in the list) or the page
+    // slider is dragged, a change of the selection shows its spread only when it is ready
+    // (PageModel::isReady) and skips it otherwise, never reading or waiting; the page model reads
+    // ahead where the reader will be (PageModel::flipAhead). When the key is let go or the drag
+    // ends, the spread at the selection is shown as any display shows it.
+    enum class Flip { None, Keys, Slider };
+    Flip flipping() const { return mFlip; }
     // installKeyMap: routes the keys of the focusable controls (list, buttons) through the map,
     // and the second press of a double click on "<" and ">" to their press handlers
     void installKeyMap();
@@ -349,6 +356,7 @@ protected:
     // Key dispatch from the focused control to the window's key map (input area).
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // The texts of the window's controls, menus and dialogs that follow the language.
@@ -384,6 +392,28 @@ private:
     void showSpread(int ban);
     // A page shown as the file it is, with no spread composed around it (a folder's page alone).
     void showPageAsItIs(int index);
+    // The spread at `ban` shown from its composed picture (composed ahead, or kept when it
+    // left the screen), its pages unread; false when there is none for the pages as they stand.
+    bool showComposed(int ban, duofolio::PagePair pair, duofolio::PageMode mode);
+    // The picture on screen goes back to the page model (kept for its place or as the spare).
+    void takeShownOff();
+    // ---- flipping (see Flip) ----
+    Flip mFlip = Flip::None;
+    int mFlipDirection = 0; // +1 forward through the list, -1 back
+    QTimer* mFlipEnd = nullptr; // runs from a release that may be a repeat's until the flip ends
+    // A press this soon after a release of a held page key is the key's repeat: X sends them
+    // together, and the press is in by then even on a busy machine.
+    static constexpr int kFlipReleaseGrace = 30; // ms
+    // A key press or release: auto-repeat of a page key begins a flip, the key let go ends it.
+    void followKeyRepeat(const QKeyEvent* event);
+    void endFlip();
+    // The selection changed while flipping: its spread shown when ready, the read ahead moved on.
+    void flipTo();
+    // A spread read ahead for the flip is ready: shown when the reader is on it (or the slider
+    // moves), and the next one read ahead.
+    void flipSpreadReady(int start);
+    // Puts a ready spread on screen, reading and waiting for nothing; false when it is not ready.
+    bool showFlipped(int start);
     // A new picture's place: its reading corner for the mode it is shown in, and fit.
     void placeNewPicture(duofolio::PageMode mode);
     // The plan changed under the spread on screen (sizes came): shown again when its pages
@@ -427,6 +457,7 @@ private:
         duofolio::PagePair pair;
         duofolio::PageMode mode = duofolio::kModeR;
     } mShownSpread; // the spread on screen
+    int mShownStart = -1; // the index the spread on screen begins at
     std::unique_ptr<duofolio::FormBookView> mBookView; // what the book controller sees of this window
 };
 

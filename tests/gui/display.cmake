@@ -9,3 +9,7 @@ duofolio_add_test(gui_display_commands GUI
 duofolio_add_test(gui_display_reading GUI
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageReadingTest.cpp
     LIBS duofolio_ui Qt6::Test)
+# Flipping at any speed: a key held, the page slider dragged.
+duofolio_add_test(gui_display_flipping GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/FlippingTest.cpp
+    LIBS duofolio_ui Qt6::Test)

@@ -12,6 +12,7 @@ duofolio_add_test(unit_display_loader
 # The page model: kept pages, reads ahead, the archive reader kept per list.
 duofolio_add_test(unit_display_pages
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/display/PageCacheTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/display/CacheBudgetTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/ReadAheadTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PageModelTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/display/PageModelPlanTest.cpp

@@ -7,6 +7,7 @@
 #include "display/SpreadComposer.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
+#include "display/window/ShownStyle.h"
 #include "setup/BookController.h"
 #include "setup/ViewerState.h"
 #include "ui/TForm1.h"
@@ -39,15 +40,20 @@ template <class F> AtExit(F) -> AtExit<F>;
 
 // After a display, and when the way spreads are shown changes: the neighbouring spreads are
 // read ahead, and composed the way the one on screen is shown.
-void TForm1::readAroundShown()
+PageModel::SpreadStyle duofolio::shownStyle(const TForm1& form)
 {
     PageModel::SpreadStyle style;
-    style.habaTaka = st.habaTaka;
+    style.habaTaka = form.st.habaTaka;
     // A folder's single page is shown as it is; an archive's, ZIP or unpacked, is composed as
     // a spread of its own (myBitmapZdraw): the model tells them apart spread by spread.
-    if (st.fitOn)
-        style.fitArea = ImageViewer1->maximumViewportSize();
-    pages->readAround(st.gazoBan, st.pageMode, style);
+    if (form.st.fitOn)
+        style.fitArea = form.ImageViewer1->maximumViewportSize();
+    return style;
+}
+
+void TForm1::readAroundShown()
+{
+    pages->readAround(st.gazoBan, st.pageMode, shownStyle(*this));
 }
 
 void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bmapZ)
@@ -60,7 +66,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         return; // neither page has pixels: keep the picture shown
     checkSpreadSize(geometry); // too large: the error leaves the picture shown
     PageModel::ComposedSpread made { bmapR.cacheKey(), bmapL.cacheKey(), mode, st.habaTaka,
-        ImageViewer1->bitmap().cacheKey() };
+        ImageViewer1->bitmap().cacheKey(), mShownStart };
     QImage reduction;
     if (made == pages->composedSpread()) {
         // The same pages the same way (a resize, a redisplay): the spread on screen is the one.
@@ -68,23 +74,32 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
     } else if (std::optional<SpreadPicture> ahead
         = pages->takeComposed({ bmapR.cacheKey(), bmapL.cacheKey(), mode, st.habaTaka })) {
         // Composed ahead from these very pages: it only goes on screen. The spread shown so far
-        // keeps its memory for a later spread.
-        pages->composedSpread() = {};
-        QImage shown = ImageViewer1->bitmap();
-        ImageViewer1->releaseBitmap();
-        pages->keepSpare(std::move(shown));
+        // stays composed for its place, or keeps its memory for a later spread.
+        takeShownOff();
         bmapZ = ahead->picture;
         reduction = ahead->reduced;
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
-    } else {
-        // The shown spread's memory is free for the new one: a turn of the page then needs room
-        // for the pages and one spread, not two, and the new spread reuses the old one's memory
-        // when it has the same size.
+    } else if (pages->composedSpread().start == mShownStart && mShownStart >= 0) {
+        // The same place composed again (another mode or arrangement): the shown spread's
+        // memory is free for the new one, which reuses it when it has the same size.
         QImage shown = ImageViewer1->bitmap();
         ImageViewer1->releaseBitmap();
         pages->composedSpread() = {};
         bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(shown));
+        made.spread = bmapZ.cacheKey();
+        pages->composedSpread() = made;
+    } else {
+        // Another place: the spread shown so far stays composed for its place when there is
+        // room (after a turn it stands behind the reader), or lends its memory to this one.
+        takeShownOff();
+        const QSize size(geometry.width, geometry.height);
+        // Memory in use already costs no faults to write into: the spare, or a spread no
+        // longer wanted.
+        QImage recycled = pages->cache().takeSpare(size);
+        if (recycled.isNull())
+            recycled = pages->cache().takeUnwantedSpread(size);
+        bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(recycled));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
@@ -99,6 +114,8 @@ void TForm1::gazoHyojFromList()
     // A wait under way shows the page selected when it ends.
     if (pages->count() == 0 || pages->selected() < 0 || book->isWaiting())
         return;
+    if (mFlip != Flip::None)
+        return flipTo(); // shown only when ready, never waited for
     // Pages not read yet (an archive still being unpacked) are waited for; meanwhile the
     // picture, its status row and the list's highlight stay on the spread shown.
     for (;;) {
@@ -124,11 +141,55 @@ void TForm1::gazoHyojFromList()
     readNextBookAhead();
 }
 
+void TForm1::takeShownOff()
+{
+    QImage shown = ImageViewer1->bitmap();
+    QImage reduction = ImageViewer1->reduction();
+    ImageViewer1->releaseBitmap();
+    pages->keepLeaving(std::move(shown), std::move(reduction));
+    pages->composedSpread() = {};
+}
+
+bool TForm1::showComposed(int ban, PagePair pair, PageMode mode)
+{
+    const std::optional<SpreadRecipe> recipe = pages->readyRecipe(ban, st.habaTaka);
+    if (!recipe || !recipe->composed)
+        return false;
+    const PageModel::ComposedSpread made { recipe->right, recipe->left, mode, st.habaTaka,
+        ImageViewer1->bitmap().cacheKey(), ban };
+    QImage picture;
+    QImage reduction;
+    if (made == pages->composedSpread()) {
+        picture = ImageViewer1->bitmap(); // on screen already (a resize, a redisplay)
+    } else if (std::optional<SpreadPicture> ahead = pages->takeReady(ban, st.habaTaka)) {
+        takeShownOff();
+        picture = ahead->picture;
+        reduction = ahead->reduced;
+        pages->composedSpread() = made;
+        pages->composedSpread().spread = picture.cacheKey();
+    } else {
+        return false;
+    }
+    mShownStart = ban;
+    mShownSpread = { pair, mode };
+    pages->setOnScreen(PageCache::costOf(picture));
+    ImageViewer1->setBitmap(picture, st.fitOn ? reduction : QImage());
+    placeNewPicture(mode);
+    const std::optional<PageCache::Version> first = pages->cache().versionOf(pair.first);
+    lblCaption->setText(pages->source().path);
+    lblFilSaiz->setText(pictureSizeText(first ? first->size : QSize()));
+    showSelectedName(*pages, *edFilmei);
+    return true;
+}
+
 void TForm1::showSpread(int ban)
 {
     // The book is opened again when it changed on disk; each page is read through its source.
     pages->refresh();
     PageModel::ShownSpread spread = pages->shownSpreadAt(ban);
+    // Composed ahead, or kept when it left the screen: shown without reading its pages.
+    if (!(spread.single() && pages->source().showsSinglePagesAsTheyAre()) && showComposed(ban, spread.pair, spread.mode))
+        return;
     PagePictures loaded;
     for (bool again = true;;) {
         if (spread.single() && pages->source().showsSinglePagesAsTheyAre())
@@ -147,6 +208,7 @@ void TForm1::showSpread(int ban)
     mComposing = spread.mode;
     const AtExit composed { [this] { mComposing = PageMode(0); } };
     mShownSpread = { spread.pair, spread.mode };
+    mShownStart = ban;
     QImage picture;
     myBitmapZdraw(loaded.first, spread.single() ? QImage() : loaded.second, picture);
     lblCaption->setText(pages->source().path);
@@ -161,11 +223,9 @@ void TForm1::showPageAsItIs(int index)
     const std::optional<SpreadPicture> ahead = st.fitOn
         ? pages->takeComposed({ page.cacheKey(), 0, kModeT, st.habaTaka, false })
         : std::nullopt;
-    pages->composedSpread() = {};
+    takeShownOff();
     mShownSpread = { { index, index }, kModeT };
-    QImage shown = ImageViewer1->bitmap();
-    ImageViewer1->releaseBitmap();
-    pages->keepSpare(std::move(shown));
+    mShownStart = index;
     pages->setOnScreen(0); // a kept page
     ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
     placeNewPicture(kModeT);

@@ -28,6 +28,8 @@ public:
     explicit ImageViewer(QWidget* parent = nullptr);
 
     const QImage& bitmap() const { return mBitmap; }
+    // The reduction the picture is painted from now (see setBitmap); null when none is made.
+    const QImage& reduction() const { return mReduced; }
     // Shares the picture (no pixel copy); keeps the scale and, within range, the scroll position
     // (or the corner the view keeps, see scrollToCorner). `reduction` may be the picture already
     // reduced (areaReduced) to the size it will be shown at: painted from when it has that size.

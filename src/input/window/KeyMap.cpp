@@ -181,6 +181,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool mapped = watched == ListBox1 || watched == btnKanren || watched == btnThumb || watched == btnListView;
+    if (mapped)
+        duofolio::guardCall([&] { followKeyRepeat(keyEvent); });
 
     if (watched == ListBox1) {
         if (type == QEvent::KeyRelease || isFocusTraversal(keyEvent))
@@ -228,6 +231,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     KeyStroke stroke = duofolio::keyStrokeFromQt(event->key(), event->text(), event->modifiers());
-    duofolio::guardCall([&] { FormKeyDown(stroke.key, stroke.keyChar, event->modifiers()); });
+    duofolio::guardCall([&] {
+        followKeyRepeat(event);
+        FormKeyDown(stroke.key, stroke.keyChar, event->modifiers());
+    });
     event->accept();
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event)
+{
+    duofolio::guardCall([&] { followKeyRepeat(event); });
+    QWidget::keyReleaseEvent(event);
 }

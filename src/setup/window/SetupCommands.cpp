@@ -143,8 +143,7 @@ void TForm1::iniYomu()
     const int width = ini.readInteger(kForm, "width", 800);
     resize(width, height);
     placeFrame(*this, QPoint(left, top));
-    pages->cache().setBudget(
-        duofolio::PageModel::cacheBudgetFor(ini.readInteger(kCache, kBudgetMiB, kAutomaticBudget)));
+    pages->setCacheBudgetSetting(ini.readInteger(kCache, kBudgetMiB, kAutomaticBudget));
     st.filOrZip = ini.readInteger(kFilOrZip, kFilOrZip, 0);
     st.FZFilMei = ini.readString(kFilOrZip, kFZFilMei);
     st.archiveNaturalOrder = ini.readInteger(kList, kArchiveNaturalOrder, 0) != 0;

@@ -155,17 +155,22 @@ TEST_P(PageReading, ATurnAfterTheReadAheadReadsNoFile)
         EXPECT_EQ(pages().counts().shownReads, before.shownReads) << "both pages were read ahead";
     }
     settle();
-    const int reads = pages().counts().reads();
-    typeKey(Qt::Key_Left); // back: the previous spread is kept as well
+    const PageModel::Counts before = pages().counts();
+    EXPECT_FALSE(pages().cache().contains(4)) << "the pages behind the reader went";
+    EXPECT_FALSE(pages().cache().contains(5));
+    EXPECT_EQ(pages().cache().spreadCount(), 2) << "the spreads composed before and after the one shown";
+    typeKey(Qt::Key_Left); // back: the previous spread is kept composed, its pages are not
     expectSpread(5, 4);
+    EXPECT_EQ(pages().counts().reads(), before.reads()) << "shown as it was composed";
     settle();
-    EXPECT_EQ(pages().counts().reads(), reads);
+    EXPECT_EQ(pages().counts().readAheadReads, before.readAheadReads + 2)
+        << "the spread before it, whose pages went as the reader passed, is read again ahead";
     EXPECT_EQ(pages().counts().archiveOpens, GetParam() == Source::Zip ? 1 : 0)
         << "one archive reader for the list";
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
-TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesReadNoFile)
+TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesShowWithoutReadingAFile)
 {
     start();
     openBook(GetParam());
@@ -178,6 +183,8 @@ TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesReadNoFile)
     EXPECT_NE(form->ImageViewer1->bitmapScale(), scale) << "the resize displayed and refitted the spread";
     EXPECT_EQ(form->lblBairitu->text(), zoomLabelText(form->ImageViewer1->bitmapScale()));
 
+    // A switch of the look composes the spreads around again: the one behind the reader, whose
+    // pages went once it was composed, has them read again ahead. The display reads nothing.
     const struct {
         int key;
         const char* text;
@@ -195,6 +202,10 @@ TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesReadNoFile)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);
         typeKey(step.key, QString::fromLatin1(step.text));
+        if (step.key == Qt::Key_M || step.key == Qt::Key_V) {
+            settle();
+            EXPECT_EQ(pages().counts().reads(), before.reads()) << "the look stays: nothing is read";
+        }
         const QImage& shown = form->ImageViewer1->bitmap();
         EXPECT_EQ(shown.pixel(1, 1), colourOf(step.left));
         if (step.right >= 0)
@@ -203,7 +214,7 @@ TEST_P(PageReading, AResizeTheStripTheListFitAndTheSwitchesReadNoFile)
             EXPECT_EQ(shown.size(), kPageSize);
     }
     settle();
-    EXPECT_EQ(pages().counts().reads(), before.reads()) << "no page was read or decoded again";
+    EXPECT_EQ(pages().counts().shownReads, before.shownReads) << "no page was read or decoded to be shown";
     EXPECT_EQ(pages().counts().archiveOpens, before.archiveOpens);
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
@@ -489,7 +500,10 @@ TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)
     start();
     openBook(Source::Zip);
     settle();
-    EXPECT_EQ(pages().cache().count(), 2 + 3); // the spread on screen, the next one, page 10
+    // The spread on screen and the next one; page 9, behind the reader, went once its spread
+    // (with page 0, the last page pairing with the first) was composed.
+    EXPECT_EQ(pages().cache().count(), 2 + 2);
+    EXPECT_TRUE(pages().cache().findSpread(9).has_value());
 
     pages().readAhead().setHeld(true);
     files.fileAnswers = { dir.file("other/q0.png") };

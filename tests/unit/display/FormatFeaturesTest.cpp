@@ -178,6 +178,7 @@ TEST_F(FormatFeatures, ADecodeNoLongerWantedIsAbandoned)
         { "t.jxl", { "cjxl", source("src.png"), "{out}" } },
         { "t.heic", { "heif-enc", "-o", "{out}", source("src.png") } },
         { "t.webp", { "cwebp", "-quiet", source("src.png"), "-o", "{out}" } },
+        { "t.jpg", { "convert", source("src.png"), "{out}" } },
     };
     const std::atomic_bool abandoned { true };
     for (const auto& [name, command] : files) {

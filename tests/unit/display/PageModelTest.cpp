@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "display/PageModel.h"
 
+#include "display/CacheBudget.h"
+
 #include "base/Error.h"
 #include "catalogue/FolderSource.h"
 #include "catalogue/KeptSource.h"
@@ -382,14 +384,99 @@ TEST_F(PageModelTest, ASpreadComposedAgainForItsPlaceReusesTheMemoryOfTheStaleOn
     }
 }
 
-TEST(PageModelBudget, ComesFromTheSettingOrTheMachinesMemory)
+// Reading forward, the spread behind the reader keeps only its composed picture: its pages go
+// once it is composed, and the spread that leaves the screen stays composed for its place; what
+// no longer stands around the reader goes at once.
+TEST_F(PageModelTest, PagesBehindTheReaderGoAndTheSpreadLeavingTheScreenStaysComposed)
+{
+    model.setBook(folderSource());
+    model.setNames(folderNames(10));
+    model.setPageMode(kModeR);
+    const PageModel::SpreadStyle style;
+    model.pagesOf(model.pairAt(0, kModeR), true);
+    model.readAround(0, kModeR, style);
+    model.readAhead().waitIdle();
+    for (int i : { 0, 1, 2, 3 })
+        EXPECT_TRUE(model.cache().contains(i)) << i;
+    // Back from 0 lands on 9, which pairs with 0.
+    EXPECT_FALSE(model.cache().contains(9)) << "behind: composed, then let go";
+    ASSERT_TRUE(model.cache().findSpread(9).has_value());
+    EXPECT_EQ(model.readyRecipe(9, kArrangeW), model.cache().findSpread(9)->recipe)
+        << "still known by the pages it was composed of";
+
+    // A turn as the window makes it: the spread composed ahead goes on screen.
+    const auto turnTo = [&](int start) {
+        std::optional<SpreadPicture> shown = model.takeReady(start, kArrangeW);
+        EXPECT_TRUE(shown.has_value()) << start;
+        if (!shown)
+            return QImage();
+        const SpreadRecipe& r = shown->recipe;
+        model.composedSpread() = { r.right, r.left, r.pageMode, r.habaTaka, shown->picture.cacheKey(), start };
+        return shown->picture;
+    };
+    QImage onScreen = turnTo(2);
+    int reads = model.counts().reads();
+    model.readAround(2, kModeR, style);
+    model.readAhead().waitIdle();
+    EXPECT_EQ(model.counts().reads(), reads + 2) << "only the next spread's pages";
+    EXPECT_FALSE(model.cache().contains(0)) << "behind the reader once composed";
+    EXPECT_FALSE(model.cache().contains(1));
+    EXPECT_TRUE(model.cache().findSpread(0).has_value());
+    EXPECT_FALSE(model.cache().findSpread(9).has_value()) << "no longer around the reader";
+    EXPECT_EQ(model.cache().spreadCount(), 2);
+
+    const uchar* leaving = onScreen.constBits();
+    const QImage next = turnTo(4);
+    model.composedSpread().start = 2; // what keepLeaving finds is the picture that leaves
+    model.composedSpread().spread = onScreen.cacheKey();
+    const SpreadRecipe leavingRecipe = *model.readyRecipe(2, kArrangeW);
+    model.keepLeaving(std::move(onScreen), QImage());
+    reads = model.counts().reads();
+    model.readAround(4, kModeR, style);
+    model.readAhead().waitIdle();
+    EXPECT_EQ(model.counts().reads(), reads + 2) << "the spread behind is not composed again";
+    const std::optional<SpreadPicture> behind = model.cache().findSpread(2);
+    ASSERT_TRUE(behind.has_value());
+    EXPECT_EQ(behind->picture.constBits(), leaving) << "the very picture that left the screen";
+    EXPECT_EQ(behind->recipe, leavingRecipe);
+    for (int i : { 0, 1, 2, 3 })
+        EXPECT_FALSE(model.cache().contains(i)) << i;
+    for (int i : { 4, 5, 6, 7 })
+        EXPECT_TRUE(model.cache().contains(i)) << i;
+    EXPECT_FALSE(model.cache().findSpread(0).has_value());
+    EXPECT_FALSE(next.isNull());
+}
+
+// The automatic budget follows what the book needs as its pages are read; a budget set in the
+// settings stays whatever the pages.
+TEST_F(PageModelTest, TheBudgetFollowsThePagesReadUnlessTheSettingsSetIt)
 {
     constexpr qint64 kMiB = qint64(1) << 20;
-    const qint64 automatic = PageModel::defaultCacheBudget();
-    EXPECT_GE(automatic, 64 * kMiB);
-    EXPECT_LE(automatic, 1024 * kMiB);
-    EXPECT_EQ(PageModel::cacheBudgetFor(-1), automatic);
-    EXPECT_EQ(PageModel::cacheBudgetFor(0), 0);
-    EXPECT_EQ(PageModel::cacheBudgetFor(300), 300 * kMiB);
-    EXPECT_EQ(PageModel().cache().budget(), automatic);
+    const QSize large(1000, 1000); // 4,000,000 bytes decoded
+    for (int i : { 0, 1 })
+        writePage(i, colourOf(i), large);
+    const qint64 page = qint64(large.width()) * large.height() * 4;
+
+    EXPECT_EQ(model.cache().budget(), kSmallestCacheBudget) << "nothing read yet";
+    model.setBook(folderSource());
+    model.setNames(folderNames(10));
+    model.page(2);
+    EXPECT_EQ(model.cache().budget(), kSmallestCacheBudget) << "small pages";
+    model.page(0);
+    const qint64 need = cacheBudgetForNeed({ page, 0, 0, PageModel::kReadAheadDepth });
+    EXPECT_EQ(model.cache().budget(), need);
+    EXPECT_TRUE(model.cache().contains(0)) << "the budget grew before the page was kept";
+
+    model.setCacheBudgetSetting(300);
+    EXPECT_EQ(model.cache().budget(), 300 * kMiB);
+    model.setCacheBudgetSetting(0);
+    EXPECT_EQ(model.cache().budget(), 0);
+    model.page(1);
+    EXPECT_EQ(model.cache().budget(), 0) << "the settings' budget stays";
+    EXPECT_EQ(model.cache().count(), 0);
+
+    model.setCacheBudgetSetting(-1);
+    EXPECT_EQ(model.cache().budget(), need) << "automatic again, from what was met";
+    model.setNames(folderNames(10)); // a new list: its need is learnt anew
+    EXPECT_EQ(model.cache().budget(), kSmallestCacheBudget);
 }

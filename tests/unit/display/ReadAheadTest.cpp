@@ -120,6 +120,8 @@ TEST(ReadAhead, WorkersRunBelowTheCallersPriority)
     Ran ran;
     errno = 0;
     const int callerNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    if (callerNice >= 19)
+        GTEST_SKIP() << "started at the lowest priority (nice 19): there is none below it";
     {
         ReadAhead readAhead(2);
         readAhead.want(ran.jobs({ 1, 2, 3 }));
@@ -199,4 +201,34 @@ TEST(ReadAhead, AJobOfTheListBeforeStillRunningStandsForNothingInTheNewList)
     readAhead.waitIdle();
     EXPECT_EQ(ran.keys, std::set<int>({ 4 })) << "the new list's page is read too";
     EXPECT_TRUE(gated.hasFinished()) << "waited for the old job as well";
+}
+
+// A job running for a page no longer wished for (the reader passed it) is told so, and its
+// decode stops where it can; a page needed on screen now waits for its job without that.
+TEST(ReadAhead, AJobRunningForAPageNoLongerWishedForIsAbandoned)
+{
+    GatedJob passed, needed; // outlive the workers
+    std::atomic<const std::atomic_bool*> passedFlag { nullptr }, neededFlag { nullptr };
+    const auto noting = [](GatedJob& gated, std::atomic<const std::atomic_bool*>& flag) {
+        return [&gated, &flag, job = gated.job()] {
+            flag = ReadAhead::abandoned();
+            job();
+        };
+    };
+    ReadAhead readAhead(1);
+    EXPECT_EQ(ReadAhead::abandoned(), nullptr) << "outside a job";
+    readAhead.want({ { 4, noting(passed, passedFlag) } });
+    passed.waitStarted();
+    ASSERT_NE(passedFlag.load(), nullptr);
+    EXPECT_FALSE(*passedFlag.load());
+    readAhead.want({ { 6, noting(needed, neededFlag) } });
+    EXPECT_TRUE(*passedFlag.load()) << "passed while it ran";
+    EXPECT_EQ(readAhead.abandonedCount(), 1);
+    passed.openGate();
+    needed.waitStarted();
+    EXPECT_FALSE(readAhead.settle(6, std::chrono::milliseconds(20))) << "waited for, still running";
+    EXPECT_FALSE(*neededFlag.load()) << "a wait for the page does not abandon its job";
+    needed.openGate();
+    readAhead.waitIdle();
+    EXPECT_EQ(readAhead.abandonedCount(), 1);
 }
