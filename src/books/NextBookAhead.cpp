@@ -50,7 +50,7 @@ std::optional<SpreadPicture> composeFirst(
 
 NextBookAhead::NextBookAhead(QObject* parent)
     : QObject(parent)
-    , mRunner(1, Runner::Lowered)
+    , mRunner(1, Runner::Normal)
 {
 }
 
@@ -213,6 +213,11 @@ std::shared_ptr<PreparedBook> NextBookAhead::take(const QString& from)
 bool NextBookAhead::knownLast(const QString& from) const
 {
     return mState == None && from == mFrom;
+}
+
+bool NextBookAhead::underWay(const QString& from) const
+{
+    return (mState == Finding || mState == Listing || mState == Decoding) && from == mFrom;
 }
 
 } // namespace duofolio

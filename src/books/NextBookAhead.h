@@ -76,6 +76,9 @@ public:
     std::shared_ptr<PreparedBook> take(const QString& from);
     // Whether the folder has no book after `from` (known once the neighbour was looked for).
     bool knownLast(const QString& from) const;
+    // Whether the book after `from` is being made ready: ready() comes when it is (or when it
+    // is known not to be there).
+    bool underWay(const QString& from) const;
     // Drops what is prepared or under way.
     void reset();
 

@@ -208,6 +208,10 @@ public:
     // On the last spread of a book (with the option on), the next book is made ready.
     void readNextBookAhead();
     std::unique_ptr<duofolio::NextBookAhead> nextBookAhead;
+    // A turn into the next book that came while it was being made ready: the book it was
+    // asked from, turned from once the next one is ready (if the reader is still there).
+    QString mTurnIntoNextFrom;
+    void turnIntoNextWhenReady();
     // A short note over the bottom of the picture, gone after a few seconds.
     QLabel* statusNote = nullptr;
     void showStatusNote(const QString& text);

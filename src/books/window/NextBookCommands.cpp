@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
+#include <utility>
 
 using namespace duofolio;
 
@@ -26,6 +27,13 @@ constexpr int kStatusNoteMs = 4000;
 void TForm1::turnToNeighbourBook(int direction)
 {
     const QString from = pages->source().path;
+    mTurnIntoNextFrom.clear();
+    if (direction > 0 && nextBookAhead->underWay(from)) {
+        // Half made ready already: it opens as soon as it is, rather than being made again
+        // from the start on this thread.
+        mTurnIntoNextFrom = from;
+        return;
+    }
     std::shared_ptr<PreparedBook> ready = direction > 0 ? nextBookAhead->take(from) : nullptr;
     const QString next = ready ? ready->path : BookShelf(st.maskList).neighbour(from, direction);
     if (next.isEmpty()) {
@@ -37,6 +45,16 @@ void TForm1::turnToNeighbourBook(int direction)
     mOpenHow.atLastSpread = direction < 0;
     mOpenHow.prepared = std::move(ready);
     openPath(next, QFileInfo(next).isDir());
+}
+
+void TForm1::turnIntoNextWhenReady()
+{
+    const QString from = std::exchange(mTurnIntoNextFrom, QString());
+    // The reader may have turned back, opened another book or switched the option off meanwhile.
+    if (from.isEmpty() || from != pages->source().path || !st.reading.nextBook
+        || pages->turnWraps(st.pageStep, +1) <= 0)
+        return;
+    turnToNeighbourBook(+1);
 }
 
 void TForm1::readNextBookAhead()

@@ -38,6 +38,15 @@ protected:
         for (int i = 0; i < times; ++i)
             typeKey(key);
     }
+    // A turn into the next book may wait for it to be made ready: the book opens once it is.
+    bool opens(const QString& path) const
+    {
+        return QTest::qWaitFor([&] { return book() == path; }, 30000);
+    }
+    bool notes(const QString& text) const
+    {
+        return QTest::qWaitFor([&] { return note() == text; }, 30000);
+    }
 };
 
 } // namespace
@@ -49,15 +58,15 @@ TEST_F(NextBook, TurnsGoFromBookToBookBothWaysAndStopAtTheFoldersEnds)
     turn(Qt::Key_Right);
     ASSERT_EQ(page(), 2); // the last spread of four pages
     turn(Qt::Key_Right);
-    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
+    ASSERT_TRUE(opens(dir.file("shelf/vol 2")));
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(form->st.FZFilMei, dir.file("shelf/vol 2")) << "the start-up reopens it";
     turn(Qt::Key_Right, 2);
-    EXPECT_EQ(book(), dir.file("shelf/vol 10.cbz"));
+    ASSERT_TRUE(opens(dir.file("shelf/vol 10.cbz")));
     EXPECT_EQ(page(), 0);
     turn(Qt::Key_Right, 2);
+    EXPECT_TRUE(notes("このフォルダの最後の本です。"));
     EXPECT_EQ(page(), 2);
-    EXPECT_EQ(note(), "このフォルダの最後の本です。");
     EXPECT_EQ(book(), dir.file("shelf/vol 10.cbz"));
 
     turn(Qt::Key_Left, 2);
@@ -92,4 +101,34 @@ TEST_F(NextBook, TheNextBooksFirstSpreadIsReadAheadOnTheLastSpread)
     ASSERT_EQ(book(), dir.file("shelf/vol 2"));
     EXPECT_EQ(form->pages->counts().shownReads, readsBefore) << "its first spread came from the read ahead";
     EXPECT_FALSE(form->ImageViewer1->bitmap().isNull());
+}
+
+TEST_F(NextBook, ATurnWhileTheNextBookIsMadeReadyOpensItFromTheReadAhead)
+{
+    // On the last spread the next book starts being made ready; the two Right presses that come
+    // at once, while that is under way, open it once it is ready, from what was read ahead (not
+    // read again from the start), and the second does not skip a book.
+    start({ dir.file("shelf/vol 1.zip") });
+    setOption(form->nextBookItem, true);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2);
+    const int readsBefore = form->pages->counts().shownReads;
+    turn(Qt::Key_Right, 2);
+    ASSERT_TRUE(opens(dir.file("shelf/vol 2")));
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(form->pages->counts().shownReads, readsBefore) << "its first spread came from the read ahead";
+    QTest::qWait(200);
+    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
+    EXPECT_EQ(page(), 0);
+
+    // Turned back before the next one was ready: the reader stays in the book.
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2);
+    QSignalSpy ready(form->nextBookAhead.get(), &NextBookAhead::ready);
+    turn(Qt::Key_Right);
+    turn(Qt::Key_Left);
+    EXPECT_TRUE(ready.wait(30000) || ready.count() > 0);
+    QTest::qWait(100);
+    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
+    EXPECT_EQ(page(), 0);
 }
