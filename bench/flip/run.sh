@@ -34,19 +34,12 @@ run_once() {
         local exe
         exe=$(viewer_box)
         start_viewer "$exe" "$book"
+        "$TOOLS/probe" settle "$VIEWER_PID"
         pid=$VIEWER_PID
     else
-        local box
-        box=$(mktemp -d "$SCRATCH/mcomix.XXXXXX")
-        mkdir -p "$box/home" "$box/runtime" && chmod 700 "$box/runtime"
-        env "HOME=$box/home" "XDG_CONFIG_HOME=$box/home/.config" "XDG_DATA_HOME=$box/home/.local/share" \
-            "XDG_RUNTIME_DIR=$box/runtime" mcomix "$book" >/dev/null 2>&1 &
-        VIEWER_PID=$!
+        start_mcomix "$book"
         pid=$VIEWER_PID
     fi
-    "$TOOLS/probe" settle "$pid"
-    # MComix shows one page at a time unless told: two, as the viewer does (its D key).
-    [[ $program == viewer ]] || "$TOOLS/probe" act "$pid" key:d >/dev/null
     case $action in
     hold) "$TOOLS/probe" hold "$pid" --key "$([[ $program == viewer ]] && echo Right || echo Page_Down)" \
         --ms "$holdMs" --ping ;;

@@ -26,18 +26,11 @@ session() {
     local program=$1 book=$2 turns=$3 gap=$4 key=Right
     if [[ $program == viewer ]]; then
         start_viewer "$(viewer_box)" "$book"
+        "$TOOLS/probe" settle "$VIEWER_PID"
     else
-        local box
-        box=$(mktemp -d "$SCRATCH/mcomix.XXXXXX")
-        mkdir -p "$box/home" "$box/runtime" && chmod 700 "$box/runtime"
-        env "HOME=$box/home" "XDG_CONFIG_HOME=$box/home/.config" "XDG_DATA_HOME=$box/home/.local/share" \
-            "XDG_RUNTIME_DIR=$box/runtime" mcomix "$book" >/dev/null 2>&1 &
-        VIEWER_PID=$!
+        start_mcomix "$book"
         key=Page_Down
     fi
-    "$TOOLS/probe" settle "$VIEWER_PID"
-    # MComix shows one page at a time unless told: two, as the viewer does (its D key).
-    [[ $program == viewer ]] || "$TOOLS/probe" act "$VIEWER_PID" key:d >/dev/null
     local out
     out=$("$TOOLS/probe" turn "$VIEWER_PID" --key "$key" --turns "$turns" --gap "$gap" --timeout 10000 | tail -n1)
     sleep 1

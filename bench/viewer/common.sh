@@ -121,6 +121,19 @@ start_viewer() {
     VIEWER_PID=$!
 }
 
+# Starts MComix on a book in a home of its own, showing two pages as the viewer does (its D key;
+# it shows one at a time unless told), and waits until it has settled; sets VIEWER_PID.
+start_mcomix() {
+    local book=$1 box
+    box=$(mktemp -d "$SCRATCH/mcomix.XXXXXX")
+    mkdir -p "$box/home" "$box/runtime" && chmod 700 "$box/runtime"
+    env "HOME=$box/home" "XDG_CONFIG_HOME=$box/home/.config" "XDG_DATA_HOME=$box/home/.local/share" \
+        "XDG_RUNTIME_DIR=$box/runtime" mcomix "$book" >/dev/null 2>&1 &
+    VIEWER_PID=$!
+    "$TOOLS/probe" settle "$VIEWER_PID"
+    "$TOOLS/probe" act "$VIEWER_PID" key:d >/dev/null
+}
+
 # With DUOFOLIO_BENCH_FIT=1, turns fit on in the running viewer and waits for the picture.
 fit_if_asked() {
     [[ ${DUOFOLIO_BENCH_FIT:-0} == 1 ]] || return 0
