@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/DiskSpaceGuard.h"
+#include "catalogue/UnpackLimits.h"
 #include "catalogue/UnpackSandbox.h"
 
 #include <QString>
@@ -26,25 +27,6 @@ struct UnpackedPage {
     QString file; // absolute path of its kept copy inside the private folder
     qint64 size = 0; // bytes written
 };
-
-// What one archive may cost. An entry past maxEntryBytes, or one that past
-// ratioFloorBytes has come out more than maxRatio times the archive bytes read for it (no
-// picture compresses so well), is refused naming it; the pages before it stay.
-struct UnpackLimits {
-    qint64 maxEntryBytes = qint64(1) << 30;
-    qint64 maxTotalBytes = qint64(64) << 30;
-    qint64 ratioFloorBytes = qint64(64) << 20;
-    qint64 maxRatio = 1000;
-    qint64 maxMemoryBytes = qint64(2) << 30; // the helper's address space
-    int maxCpuSeconds = 600; // the helper's CPU time (each of its tools has as much)
-    int maxOpenFiles = 64;
-    // The helper is killed when it has said nothing for this long.
-    std::chrono::milliseconds idleTimeout { 60000 };
-    UnpackSandbox::Mode sandbox = UnpackSandbox::Mode::Automatic;
-    bool fallbacks = true; // unar and 7zz read what libarchive cannot
-    QString helperPath; // empty: duofolio-unpack beside the program
-};
-
 
 // Reads a RAR (4 and 5), 7z or tar archive in one sequential pass and keeps its picture
 // entries as files in a private folder inside the temp folder, so that turning a page never

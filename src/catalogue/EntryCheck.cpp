@@ -45,7 +45,9 @@ bool EntryCheck::checkWhole(const ZipReader& reader, int index)
     const bool stored = entry.method == ZipEntry::kStored && entry.compressedSize == entry.size;
     const bool deflate
         = entry.method == ZipEntry::kDeflate && mDecompressor && entry.compressedSize <= 2 * kWholeLimit;
-    if (entry.size > kWholeLimit || !(stored || deflate))
+    // Past the ratio floor the stream watches the ratio as it inflates.
+    const bool ratioWatched = entry.size > uint64_t(std::max<qint64>(reader.limits().ratioFloorBytes, 0));
+    if (entry.size > kWholeLimit || ratioWatched || !(stored || deflate))
         return false;
     // Throws, as the stream would, for an entry that cannot be read at all.
     const uint64_t offset = ZipEntryStream::dataOffset(reader, index);

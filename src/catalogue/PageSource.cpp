@@ -25,7 +25,7 @@ std::shared_ptr<PageSource> PageSource::open(const Place& place, const SourceHoo
         return std::make_shared<FolderSource>(place.path, place.masks);
     switch (StartupRules::fileKindOf(place.path)) {
     case kZipArchive:
-        return std::make_shared<ZipSource>(place.path, place.tempFolder, hooks);
+        return std::make_shared<ZipSource>(place.path, place.tempFolder, hooks, place.unpackLimits);
     case kPackedArchive:
         return std::make_shared<UnpackedSource>(place.path, place.tempFolder, place.unpackLimits, hooks);
     default:

@@ -70,7 +70,7 @@ public:
         bool isFolder = false;
         QString masks; // the folder walk's wildcard masks
         QString tempFolder; // where copies of entries go
-        UnpackLimits unpackLimits; // what an archive unpacked when opened may cost
+        UnpackLimits unpackLimits; // what an archive unpacked when opened may cost, and a ZIP entry
     };
     static std::shared_ptr<PageSource> open(const Place& place, const SourceHooks& hooks);
     // No book (kind None): its names are taken for files, as a folder's are.

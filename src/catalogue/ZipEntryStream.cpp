@@ -2,7 +2,9 @@
 #include "catalogue/ZipEntryStream.h"
 
 #include "base/Error.h"
+#include "catalogue/HelperReport.h"
 #include "catalogue/Inflater.h"
+#include "catalogue/UnpackProtocol.h"
 #include "catalogue/ZipReader.h"
 
 #include <QCoreApplication>
@@ -42,6 +44,17 @@ namespace {
     throw Error(QCoreApplication::translate("ZipReader", "ZIP の項目を展開できません: %1\r\n%2")
                     .arg(entry.name, reason));
 }
+
+// A cap refused in the words an unpacking pass uses for it.
+[[noreturn]] void refuse(const ZipReader& reader, const ZipEntry& entry, unpack::Cause cause, uint64_t a, uint64_t b)
+{
+    HelperFailure failure;
+    failure.cause = int(cause);
+    failure.a = a;
+    failure.b = b;
+    failure.name = entry.name;
+    throw Error(HelperReport::messageOf(failure, reader.path()));
+}
 } // namespace
 
 uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
@@ -53,6 +66,9 @@ uint64_t ZipEntryStream::dataOffset(const ZipReader& reader, int index)
         && entry.method != ZipEntry::kDeflate64)
         failEntry(entry,
             QCoreApplication::translate("ZipReader", "対応していない圧縮方式です (%1)").arg(entry.method));
+    const uint64_t maxEntry = uint64_t(std::max<qint64>(reader.limits().maxEntryBytes, 0));
+    if (entry.size > maxEntry)
+        refuse(reader, entry, unpack::Cause::TooLarge, entry.size, maxEntry);
 
     uint8_t local[30];
     try {
@@ -151,6 +167,24 @@ std::span<const uint8_t> ZipEntryStream::produce()
     return { mOut.data(), mOut.size() - z.avail_out };
 }
 
+uint64_t ZipEntryStream::compressedTaken() const
+{
+    // What the decoder has consumed: read ahead into its buffer is not yet taken.
+    return mZlib ? mCompressedRead - mZlib->z.avail_in : mCompressedRead;
+}
+
+void ZipEntryStream::checkRatio() const
+{
+    // The whole stated size may come out, but not at a ratio no picture has: a lie about the
+    // compressed size is caught here as a bomb is.
+    const UnpackLimits& limits = mReader.limits();
+    if (mProduced <= uint64_t(std::max<qint64>(limits.ratioFloorBytes, 0)))
+        return;
+    const uint64_t taken = std::max<uint64_t>(compressedTaken(), 1);
+    if (mProduced / taken > uint64_t(std::max<qint64>(limits.maxRatio, 0)))
+        refuse(mReader, mEntry, unpack::Cause::Ratio, mProduced, taken);
+}
+
 std::span<const uint8_t> ZipEntryStream::next()
 {
     while (!mDecoderDone) {
@@ -160,6 +194,7 @@ std::span<const uint8_t> ZipEntryStream::next()
         mProduced += out.size();
         if (mProduced > mEntry.size)
             fail(QCoreApplication::translate("ZipReader", "サイズが一致しません"));
+        checkRatio();
         mCrc = libdeflate_crc32(mCrc, out.data(), out.size());
         return out;
     }

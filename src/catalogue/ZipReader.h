@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/UnpackLimits.h"
 #include "catalogue/ZipEntry.h"
 
 #include <QHash>
@@ -28,6 +29,12 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     void open(const QString& path);
+    // What one entry may cost, as for an unpacked archive: a read of an entry whose stated size
+    // passes maxEntryBytes, or that past ratioFloorBytes has come out more than maxRatio times
+    // the compressed bytes taken for it, throws the Error naming it that an unpacking pass
+    // reports. The defaults until set; set before entries are read.
+    void setLimits(const UnpackLimits& limits) { mLimits = limits; }
+    const UnpackLimits& limits() const { return mLimits; }
     void close();
     bool isOpen() const { return mFd >= 0; }
     const QString& path() const { return mPath; }
@@ -63,6 +70,7 @@ private:
     uint64_t mFileSize = 0;
     std::vector<ZipEntry> mEntries;
     QHash<QString, int> mLookup; // ASCII-lower-cased name -> first index
+    UnpackLimits mLimits;
 };
 
 } // namespace duofolio

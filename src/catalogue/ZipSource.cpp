@@ -16,10 +16,12 @@
 
 namespace duofolio {
 
-ZipSource::ZipSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks)
+ZipSource::ZipSource(
+    const QString& archive, const QString& tempFolder, const SourceHooks& hooks, const UnpackLimits& limits)
     : PageSource(Archive, archive)
     , mTempFolder(tempFolder)
     , mHooks(hooks)
+    , mLimits(limits)
 {
 }
 
@@ -41,6 +43,7 @@ void ZipSource::openReader()
         mReader.reset();
     }
     auto reader = std::make_shared<ZipReader>();
+    reader->setLimits(mLimits);
     countOpen();
     reader->open(path);
     const std::lock_guard lock(mReaderMutex);

@@ -25,7 +25,9 @@ class ZipReader;
 class ZipSource : public PageSource {
     Q_OBJECT
 public:
-    ZipSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks);
+    // Its entries are held to `limits`' entry caps (ZipReader::setLimits).
+    ZipSource(const QString& archive, const QString& tempFolder, const SourceHooks& hooks,
+        const UnpackLimits& limits = {});
     ~ZipSource() override;
 
     void list() override; // opens the reader and lists its pictures here
@@ -52,6 +54,7 @@ private:
 
     QString mTempFolder;
     SourceHooks mHooks;
+    UnpackLimits mLimits;
     mutable std::mutex mReaderMutex; // the reader is replaced on the UI thread while jobs take it
     std::shared_ptr<const ZipReader> mReader;
     ZipCatalogue::Listing mListing;

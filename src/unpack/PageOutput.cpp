@@ -100,6 +100,15 @@ void PageOutput::fail(Cause cause, uint64_t a, uint64_t b, const std::string& de
     throw Failure { cause, mName, detail, a, b };
 }
 
+uint64_t PageOutput::archiveSize()
+{
+    // A page may come out of bytes read before it began (a solid archive smaller than one read
+    // is read whole at once): it then came from no more than the whole archive, which is what
+    // its refusal names.
+    struct stat st;
+    return ::fstat(kArchiveFd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 1;
+}
+
 void PageOutput::checkRoom(uint64_t more)
 {
     if (mTotal + mGranted + more > mOptions.maxTotal)
@@ -151,9 +160,10 @@ void PageOutput::write(const void* data, size_t size, uint64_t offset)
         mGranted += more;
     }
     if (end > mOptions.ratioFloor && mInputRead) {
-        const uint64_t input = std::max<uint64_t>(mInputRead() - mInputAtStart, 1);
-        if (end / input > mOptions.maxRatio)
-            fail(Cause::Ratio, end, input);
+        const uint64_t read = mInputRead();
+        const uint64_t forPage = read > mInputAtStart ? read - mInputAtStart : 0;
+        if (end / std::max<uint64_t>(forPage, 1) > mOptions.maxRatio)
+            fail(Cause::Ratio, end, forPage > 0 ? forPage : archiveSize());
     }
     auto* p = static_cast<const char*>(data);
     off_t at = off_t(offset);

@@ -46,6 +46,7 @@ public:
 private:
     void send(Record type, const std::string& payload);
     void checkRoom(uint64_t more);
+    static uint64_t archiveSize();
     [[noreturn]] void fail(Cause cause, uint64_t a = 0, uint64_t b = 0, const std::string& detail = {});
     std::string fileName(int index, const std::string& extension) const;
 

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -450,6 +451,18 @@ TEST(ArchiveReaders, APageTooLargeOrCompressedTooWellIsRefusedKeepingThePagesBef
         EXPECT_TRUE(message.endsWith(archive)) << message.toStdString();
         EXPECT_EQ(kept, c.kept);
     }
+
+    // A solid archive smaller than one read is read whole before its pages begin: the refusal
+    // names the whole archive's bytes as what the page came from, never a single byte.
+    const QString solid = dir.file("solid.cb7");
+    ASSERT_EQ(runTool("7zz", { "a", "-bd", "-bso0", "-ms=on", solid, "01.jpg", "03.jpg" }, dir.file("book")), 0);
+    const QString message = failureOf(solid, dir.file("temp"), ratio);
+    const QRegularExpressionMatch told
+        = QRegularExpression(QStringLiteral("^項目の圧縮率が画像としてありえません: 03.jpg \\(アーカイブの (\\d+) バイトから"))
+              .match(message);
+    ASSERT_TRUE(told.hasMatch()) << message.toStdString();
+    EXPECT_EQ(told.captured(1).toLongLong(), QFileInfo(solid).size());
+
     EXPECT_TRUE(FolderRemoval::waitForAll(std::chrono::seconds(60)));
     EXPECT_EQ(treeBelow(dir.file("temp")), QStringList());
 }

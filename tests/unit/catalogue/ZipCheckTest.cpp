@@ -6,6 +6,7 @@
 #include "base/Error.h"
 #include "catalogue/EntryCheck.h"
 #include "catalogue/EntryExtractor.h"
+#include "catalogue/TempCopy.h"
 #include "catalogue/ZipReader.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
@@ -262,5 +263,78 @@ TEST(ZipCheck, CancelStopsHeldAndRunningWorkers)
             EXPECT_FALSE(check->waitFor(10)); // returns at once
         }
         check.reset();
+    }
+}
+
+// The caps an unpacked archive's pages are held to hold a ZIP archive's entries too, in the
+// same words: one stated past the largest is refused before a byte is inflated, one that comes
+// out at a ratio no picture has is stopped as it inflates, and a stated size that lies stops
+// the entry at that size. The check stops there and the entries before it stand.
+TEST(ZipCheck, AnEntryPastTheCapsStopsItInTheWordsOfAnUnpackingPass)
+{
+    UnpackLimits limits;
+    limits.maxEntryBytes = 4 << 20;
+    limits.ratioFloorBytes = 1 << 20;
+    const QByteArray zeros(3 << 20, '\0');
+    struct Case {
+        const char* name;
+        RawEntry subject; // entry 3, "p3.jpg"
+        uint32_t statedSize; // patched into both headers; 0: the true size
+        QString cause; // the error's start
+    };
+    const Case cases[] = {
+        { "a page past the largest", { "p3.jpg", sampleBytes(5 << 20, 3) }, 0,
+            QStringLiteral("項目が大きすぎます: p3.jpg (5242880 バイト、上限 4194304 バイト)") },
+        { "a stated size past the largest over a few bytes", { "p3.jpg", sampleBytes(2000, 3) }, 0xfffffff0u,
+            QStringLiteral("項目が大きすぎます: p3.jpg (4294967280 バイト、上限 4194304 バイト)") },
+        { "zeros no picture compresses to", { "p3.jpg", zeros, 8, 0, false, deflateRaw(zeros, 9) }, 0,
+            QStringLiteral("項目の圧縮率が画像としてありえません: p3.jpg (アーカイブの ") },
+        { "a stated size under the largest that lies",
+            { "p3.jpg", sampleBytes(1 << 20, 3), 8, 0, false, deflateRaw(sampleBytes(6 << 20, 3)) }, 0,
+            QStringLiteral("ZIP の項目を展開できません: p3.jpg\r\nサイズが一致しません") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::vector<RawEntry> entries;
+        for (int i = 0; i < 6; ++i)
+            entries.push_back({ QStringLiteral("p%1.jpg").arg(i).toUtf8(), sampleBytes(20000, uint32_t(i)) });
+        entries[3] = c.subject;
+        QByteArray zip = buildZip(entries);
+        if (c.statedSize) {
+            set32(zip, centralRecordAt(zip, "p3.jpg") + 24, c.statedSize);
+            set32(zip, localHeaderAt(zip, "p3.jpg") + 22, c.statedSize);
+        }
+        const QString archive = dir.file("caps.cbz");
+        writeBytes(archive, zip);
+        auto reader = std::make_shared<ZipReader>();
+        reader->setLimits(limits);
+        reader->open(archive);
+
+        const QString temp = dir.file("temp");
+        ZipCheck check(reader, temp);
+        check.start();
+        check.waitForEnd();
+        EXPECT_EQ(check.failedEntry(), 3);
+        EXPECT_EQ(check.lastCopyPath(), temp + "/p2.jpg");
+        EXPECT_TRUE(check.error().startsWith(c.cause)) << check.error().toStdString();
+        if (c.cause.startsWith(QStringLiteral("項目")))
+            EXPECT_TRUE(check.error().endsWith("\r\n" + archive)) << check.error().toStdString();
+        // A page read from it, too large for memory or not, fails the same way and writes
+        // nothing past the stated size.
+        try {
+            TempCopy copy(*reader, "p3.jpg", temp);
+            ADD_FAILURE() << "the copy was made";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), check.error());
+        }
+        EXPECT_EQ(std::optional<QString>(check.error()), readFailure(*reader, 3));
+        for (const QString& path : treeBelow(temp))
+            EXPECT_TRUE(path.endsWith("/")) << path.toStdString();
+        // Without the caps set, the same entries read as the defaults allow.
+        ZipReader plain;
+        plain.open(archive);
+        if (c.statedSize == 0 && c.subject.packed.isEmpty())
+            EXPECT_EQ(readFailure(plain, 3), std::nullopt);
     }
 }
