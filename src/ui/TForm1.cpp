@@ -53,7 +53,8 @@ TForm1::TForm1(QWidget* parent)
     tmrSlide->setObjectName("tmrSlide");
     tmrSlide->setInterval(1000);
     nextBookAhead = std::make_unique<duofolio::NextBookAhead>();
-    connect(nextBookAhead.get(), &duofolio::NextBookAhead::ready, this, [this] { turnIntoNextWhenReady(); });
+    connect(nextBookAhead.get(), &duofolio::NextBookAhead::ready, this,
+        [this] { guardCall([&] { turnIntoNextWhenReady(); }); });
     mStatusNoteTimer = new QTimer(this);
     mStatusNoteTimer->setSingleShot(true);
     connect(mStatusNoteTimer, &QTimer::timeout, statusNote, &QWidget::hide);

@@ -132,3 +132,20 @@ TEST_F(NextBook, ATurnWhileTheNextBookIsMadeReadyOpensItFromTheReadAhead)
     EXPECT_EQ(book(), dir.file("shelf/vol 2"));
     EXPECT_EQ(page(), 0);
 }
+
+TEST_F(NextBook, ANextBookThatCannotBeOpenedWhenItsTurnComesIsReportedNamingIt)
+{
+    // The next book is a ZIP cut short: making it ready fails, and the turn that waited for it
+    // meets the failure as any open does, in an error box naming it.
+    writeBook(dir.file("cut/a.zip"), 4);
+    writeBook(dir.file("cut/b.zip"), 4);
+    QFile cut(dir.file("cut/b.zip"));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    start({ dir.file("cut/a.zip") });
+    setOption(form->nextBookItem, true);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2);
+    turn(Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.boxes.isEmpty(); }, 30000)) << "no error box";
+    EXPECT_TRUE(dialogs.boxes.last().text.contains("b.zip")) << dialogs.boxes.last().text.toStdString();
+}
