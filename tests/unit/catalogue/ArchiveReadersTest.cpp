@@ -184,13 +184,21 @@ TEST(ArchiveReaders, ASolidRar4ComesWholeThroughUnar)
     EXPECT_EQ(reader, kUnar);
 }
 
-// Copies of the three volumes with the text entries renamed to picture names (and the header
-// checksums made anew), so that they are kept as pages.
+// The name RAR gives volume `n` of a book in volumes (book.partN.rar, counted from 1).
+QString volumeName(int n)
+{
+    return QStringLiteral("book.part") + QString::number(n) + QStringLiteral(".rar");
+}
+
+// Copies of the three volumes (rar3-vols-N.rar) under the volume names RAR gives them, with the
+// text entries renamed to picture names (and the header checksums made anew), so that they are
+// kept as pages.
 void writePictureVolumes(const QString& folder)
 {
     QDir().mkpath(folder);
-    ASSERT_EQ(runPython(QStringLiteral(R"(import glob, os, struct, zlib
-for path in sorted(glob.glob(os.path.join(%1, 'rar3-vols.part*.rar'))):
+    ASSERT_EQ(runPython(QStringLiteral(R"(import os, struct, zlib
+for n in (1, 2, 3):
+    path = os.path.join(%1, 'rar3-vols-%d.rar' % n)
     data = bytearray(open(path, 'rb').read())
     pos = 7
     while pos + 7 <= len(data):
@@ -204,7 +212,7 @@ for path in sorted(glob.glob(os.path.join(%1, 'rar3-vols.part*.rar'))):
         if size < 7:
             break
         pos += size + add
-    open(os.path.join(%2, os.path.basename(path).replace('rar3-vols', 'book')), 'wb').write(data)
+    open(os.path.join(%2, 'book.part%d.rar' % n), 'wb').write(data)
 )")
                             .arg("'" + sourceDir() + "/tests/fixtures/archives'", "'" + folder + "'"),
                   folder),
@@ -215,7 +223,7 @@ TEST(ArchiveReaders, AMultiVolumeRarIsReadAcrossItsVolumes)
 {
     ScratchDir dir;
     writePictureVolumes(dir.file("books"));
-    const QString archive = dir.file("books/book.part1.rar");
+    const QString archive = dir.file("books/" + volumeName(1));
     int reader = -1;
     const std::vector<Page> pages = unpack(archive, dir.file("temp"), &reader);
     EXPECT_EQ(namesOf(pages), QStringList({ "vols/bigfile.png", "vols/smallfile.png" }));
