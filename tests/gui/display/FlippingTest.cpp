@@ -7,6 +7,7 @@
 #include "display/window/ImageViewer.h"
 #include "support/BookFixtures.h"
 #include "support/FakeServices.h"
+#include "support/ShownForm.h"
 #include "support/TestSupport.h"
 #include "support/ZipTestSupport.h"
 #include "ui/ImageListBox.h"
@@ -50,11 +51,8 @@ protected:
         }
         QStringList args { "-q", "book.zip" };
         ASSERT_EQ(test::runTool("zip", args + names, dir.path()), 0);
-        QDir().mkpath(dir.file("app"));
-        form = std::make_unique<TForm1>();
+        form = test::showFormIn(dir, {});
         Form1 = form.get();
-        form->exePath = dir.file("app/duofolio");
-        form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         if (GetParam() == Source::Zip) {
