@@ -251,7 +251,6 @@ public:
     // kept up to date as they come); 0 for none (nothing is kept or read ahead); otherwise that
     // many MiB, at most the machine's memory.
     void setCacheBudgetSetting(int budgetMiB);
-    bool automaticBudget() const { return mAutomaticBudget; }
     // The budget a fixed setting in MiB asks for: at most the machine's memory.
     static qint64 cacheBudgetFor(int budgetMiB);
     // The most the automatic budget grows to: a quarter of the machine's memory, at least

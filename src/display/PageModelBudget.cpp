@@ -5,6 +5,7 @@
 #include "display/PageModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unistd.h>
 
 namespace duofolio {
@@ -18,6 +19,14 @@ qint64 machineMemory()
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
+// Raises `largest` to `bytes` when they are more; whether they were.
+bool raiseTo(std::atomic<qint64>& largest, qint64 bytes)
+{
+    qint64 known = largest.load();
+    while (bytes > known && !largest.compare_exchange_weak(known, bytes)) { }
+    return bytes > known;
 }
 
 } // namespace
@@ -45,21 +54,14 @@ void PageModel::setCacheBudgetSetting(int budgetMiB)
 
 void PageModel::notePage(qint64 bytes)
 {
-    qint64 largest = mLargestPage.load();
-    while (bytes > largest && !mLargestPage.compare_exchange_weak(largest, bytes)) { }
-    if (bytes > largest)
+    if (raiseTo(mLargestPage, bytes))
         followNeed();
 }
 
 void PageModel::noteSpread(qint64 spreadBytes, qint64 reductionBytes)
 {
-    bool grew = false;
-    for (auto [largest, bytes] : { std::pair { &mLargestSpread, spreadBytes }, { &mLargestReduction, reductionBytes } }) {
-        qint64 known = largest->load();
-        while (bytes > known && !largest->compare_exchange_weak(known, bytes)) { }
-        grew = grew || bytes > known;
-    }
-    if (grew)
+    const bool spreadGrew = raiseTo(mLargestSpread, spreadBytes);
+    if (raiseTo(mLargestReduction, reductionBytes) || spreadGrew)
         followNeed();
 }
 

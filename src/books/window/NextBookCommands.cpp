@@ -59,7 +59,6 @@ void TForm1::turnIntoNextWhenReady()
 
 void TForm1::readNextBookAhead()
 {
-    const int shown = pages->selected();
     if (!st.reading.nextBook || pages->turnWraps(st.pageStep, +1) == 0)
         return;
     NextBookAhead::Setup setup;

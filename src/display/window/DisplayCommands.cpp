@@ -161,7 +161,7 @@ bool TForm1::showComposed(int ban, PagePair pair, PageMode mode)
     QImage reduction;
     if (made == pages->composedSpread()) {
         picture = ImageViewer1->bitmap(); // on screen already (a resize, a redisplay)
-    } else if (std::optional<SpreadPicture> ahead = pages->takeReady(ban, st.habaTaka)) {
+    } else if (std::optional<SpreadPicture> ahead = pages->takeComposed(*recipe)) {
         takeShownOff();
         picture = ahead->picture;
         reduction = ahead->reduced;

@@ -16,7 +16,6 @@
 #include <QTimer>
 
 using namespace duofolio;
-using duofolio::guardCall;
 
 namespace {
 
