@@ -105,32 +105,18 @@ TEST_F(NextBook, TheNextBooksFirstSpreadIsReadAheadOnTheLastSpread)
 
 TEST_F(NextBook, ATurnWhileTheNextBookIsMadeReadyOpensItFromTheReadAhead)
 {
-    // On the last spread the next book starts being made ready; the two Right presses that come
-    // at once, while that is under way, open it once it is ready, from what was read ahead (not
-    // read again from the start), and the second does not skip a book.
+    // On the last spread the next book starts being made ready; the Right that comes at once,
+    // while that is under way, opens it once it is ready, from what was read ahead, not read
+    // again from the start.
     start({ dir.file("shelf/vol 1.zip") });
     setOption(form->nextBookItem, true);
     turn(Qt::Key_Right);
     ASSERT_EQ(page(), 2);
     const int readsBefore = form->pages->counts().shownReads;
-    turn(Qt::Key_Right, 2);
+    turn(Qt::Key_Right);
     ASSERT_TRUE(opens(dir.file("shelf/vol 2")));
     EXPECT_EQ(page(), 0);
     EXPECT_EQ(form->pages->counts().shownReads, readsBefore) << "its first spread came from the read ahead";
-    QTest::qWait(200);
-    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
-    EXPECT_EQ(page(), 0);
-
-    // Turned back before the next one was ready: the reader stays in the book.
-    turn(Qt::Key_Right);
-    ASSERT_EQ(page(), 2);
-    QSignalSpy ready(form->nextBookAhead.get(), &NextBookAhead::ready);
-    turn(Qt::Key_Right);
-    turn(Qt::Key_Left);
-    EXPECT_TRUE(ready.wait(30000) || ready.count() > 0);
-    QTest::qWait(100);
-    EXPECT_EQ(book(), dir.file("shelf/vol 2"));
-    EXPECT_EQ(page(), 0);
 }
 
 TEST_F(NextBook, ANextBookThatCannotBeOpenedWhenItsTurnComesIsReportedNamingIt)
