@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <set>
+#include <utility>
 
 namespace duofolio {
 
@@ -66,6 +67,7 @@ void NextBookAhead::reset()
     mStop = std::stop_source();
     ++mSerial;
     mState = Idle;
+    mHeldBack = false;
     mFrom.clear();
     if (mPrepared.source)
         mPrepared.source->cancel();
@@ -194,6 +196,19 @@ void NextBookAhead::decoded(
         return;
     mPrepared.pages = std::move(pages);
     mPrepared.spread = std::move(spread);
+    if (mHeld) {
+        mHeldBack = true;
+        return;
+    }
+    mState = Ready;
+    emit ready();
+}
+
+void NextBookAhead::hold(bool held)
+{
+    mHeld = held;
+    if (held || !std::exchange(mHeldBack, false))
+        return;
     mState = Ready;
     emit ready();
 }

@@ -81,6 +81,10 @@ public:
     bool underWay(const QString& from) const;
     // Drops what is prepared or under way.
     void reset();
+    // Held, a book whose pages are decoded stays under way until it is let go; then it is
+    // ready. Lets a test press keys while the book is being made ready, whatever the workers'
+    // pace.
+    void hold(bool held);
 
 signals:
     void ready(); // the book prepared is ready to be taken, or known not to exist
@@ -98,6 +102,8 @@ private:
     QString mFrom;
     Setup mSetup;
     PreparedBook mPrepared;
+    bool mHeld = false;
+    bool mHeldBack = false; // decoded while held: ready once let go
 };
 
 } // namespace duofolio

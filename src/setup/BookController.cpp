@@ -56,14 +56,14 @@ BookController::~BookController()
 
 void BookController::open(const PageSource::Place& place, bool naturalOrder, const StartChooser& chooseStart)
 {
-    close();
+    const std::shared_ptr<PageSource> left = leave();
     openSource(PageSource::open(place, mHooks), true, naturalOrder, chooseStart);
 }
 
 void BookController::openListed(
     std::shared_ptr<PageSource> listed, bool naturalOrder, const StartChooser& chooseStart)
 {
-    close();
+    const std::shared_ptr<PageSource> left = leave();
     openSource(std::move(listed), false, naturalOrder, chooseStart);
 }
 
@@ -153,11 +153,18 @@ bool BookController::spreadIsSound(PageSource& source, int first) const
 
 void BookController::close()
 {
+    // The book goes here, with what it holds (an unpacked archive's private folder), unless a
+    // read of the thumbnail strip still holds it.
+    leave();
+}
+
+std::shared_ptr<PageSource> BookController::leave()
+{
     endWaits();
     mEndPending = false;
     mEndHandled = false;
     if (!mBook)
-        return;
+        return nullptr;
     std::shared_ptr<PageSource> book = std::move(mBook);
     book->disconnect(this);
     book->cancel();
@@ -165,8 +172,7 @@ void BookController::close()
     mPages.setBook(nullptr);
     mPages.setListed({});
     mPages.setNames({});
-    // The book goes here, with what it holds (an unpacked archive's private folder), unless a
-    // read of the thumbnail strip still holds it.
+    return book;
 }
 
 bool BookController::isWaiting() const

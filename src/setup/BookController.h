@@ -69,6 +69,9 @@ public:
 
 private:
     struct Wait;
+    // close(), handing the book over: an open lets it go once the new book is shown (ending
+    // its workers takes a while).
+    std::shared_ptr<PageSource> leave();
     void openSource(
         std::shared_ptr<PageSource> source, bool toList, bool naturalOrder, const StartChooser& chooseStart);
     bool waitModally(PageSource& source, const std::function<bool()>& done);

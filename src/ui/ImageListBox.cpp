@@ -5,6 +5,7 @@
 
 #include <QResizeEvent>
 #include <QStringListModel>
+#include <utility>
 
 namespace duofolio {
 
@@ -49,6 +50,13 @@ ImageListBox::ImageListBox(std::shared_ptr<PageModel> pages, QWidget* parent)
         mFollowing = true;
         mModel->setStringList(mPages->names());
         mFollowing = false;
+        if (!mPages->names().isEmpty() && std::exchange(mLater, false)) {
+            mWaiting = true;
+            QMetaObject::invokeMethod(this, [this] {
+                mWaiting = false;
+                followShown();
+            }, Qt::QueuedConnection);
+        }
     });
     connect(mPages.get(), &PageModel::shownChanged, this, [this] { followShown(); });
     connect(mPages.get(), &PageModel::selectionChanged, this, [this](int index) {
@@ -97,7 +105,13 @@ void ImageListBox::setItemIndex(int index)
 
 void ImageListBox::followShown()
 {
-    highlight(mPages->selected() >= 0 ? mPages->shown() : -1);
+    if (!mWaiting)
+        highlight(mPages->selected() >= 0 ? mPages->shown() : -1);
+}
+
+void ImageListBox::followLater(bool later)
+{
+    mLater = later;
 }
 
 void ImageListBox::highlight(int row)

@@ -38,6 +38,9 @@ public:
     int indexAtPoint(QPoint pos) const; // -1 below the last entry
     // The highlight on the page shown (none while nothing is selected).
     void followShown();
+    // On: the highlight of the next list set follows on the next pass of the event loop, not
+    // at once (laying out a new list for it would hold up the picture of a book just opened).
+    void followLater(bool later);
 
 signals:
     void changed();
@@ -51,6 +54,8 @@ private:
     std::shared_ptr<PageModel> mPages;
     QStringListModel* mModel;
     bool mFollowing = false; // the highlight is being moved to follow the model
+    bool mLater = false; // followLater() was asked and no list was set since
+    bool mWaiting = false; // a new list's highlight waits for the next pass
 };
 
 } // namespace duofolio

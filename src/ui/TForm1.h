@@ -212,6 +212,9 @@ public:
     // asked from, turned from once the next one is ready (if the reader is still there).
     QString mTurnIntoNextFrom;
     void turnIntoNextWhenReady();
+    // A turn into the book beside this one: its first picture is painted as soon as it is set,
+    // before the rest of the turn's work (the list's highlight, the old book's end).
+    bool mPaintFirst = false;
     // A short note over the bottom of the picture, gone after a few seconds.
     QLabel* statusNote = nullptr;
     void showStatusNote(const QString& text);

@@ -8,6 +8,7 @@
 #include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
 #include "setup/BookController.h"
+#include "ui/ImageListBox.h"
 #include "ui/TForm1.h"
 
 #include <QFileInfo>
@@ -44,6 +45,18 @@ void TForm1::turnToNeighbourBook(int direction)
     mOpenHow = {};
     mOpenHow.atLastSpread = direction < 0;
     mOpenHow.prepared = std::move(ready);
+    // With the thumbnail strip shown, the open hides it: the picture's place is laid out anew
+    // first, so it is not painted early.
+    mPaintFirst = !st.thumOn;
+    ListBox1->followLater(true);
+    struct Done {
+        TForm1& form;
+        ~Done()
+        {
+            form.mPaintFirst = false;
+            form.ListBox1->followLater(false);
+        }
+    } done { *this };
     openPath(next, QFileInfo(next).isDir());
 }
 

@@ -133,6 +133,8 @@ void TForm1::gazoHyojFromList()
     // After the display, also one that failed: the neighbouring spreads are read ahead.
     const AtExit readAhead { [this] { readAroundShown(); } };
     showSpread(st.gazoBan);
+    if (std::exchange(mPaintFirst, false))
+        ImageViewer1->viewport()->repaint(); // the turn's other work comes after
     showPageNumber(st.gazoBan);
     tbrPage->setTag(1); // the slider's own change handler must not select again
     tbrPage->setValue(pages->selected());

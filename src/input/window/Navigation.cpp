@@ -21,6 +21,9 @@ void TForm1::pageMekuru(int pg, int sw)
         turnToNeighbourBook(leaves);
         return;
     }
+    // A turn inside the book takes back a turn into the next one still waiting for it, also
+    // when it comes back to the last spread.
+    mTurnIntoNextFrom.clear();
     pages->turn(pg, sw);
 }
 

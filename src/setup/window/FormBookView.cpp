@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "setup/window/FormBookView.h"
 
+#include "base/Runner.h"
 #include "display/PageModel.h"
 #include "display/StatusText.h"
 #include "display/window/ImageViewer.h"
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 namespace duofolio {
 
@@ -86,7 +88,9 @@ void FormBookView::showProgress(const QString& text)
 
 void FormBookView::rememberShown()
 {
-    mShown.picture = mForm.ImageViewer1->bitmap();
+    // The picture remembered at the last open is let go on the next pass of the event loop:
+    // giving its memory back would hold up the new book's first picture.
+    Runner::post(&mForm, [left = std::exchange(mShown.picture, mForm.ImageViewer1->bitmap())] {});
     mShown.scale = mForm.ImageViewer1->bitmapScale();
     mShown.gazoban = mForm.lblGazoban->text();
     mShown.filSaiz = mForm.lblFilSaiz->text();

@@ -135,3 +135,56 @@ TEST_F(NextBook, ANextBookThatCannotBeOpenedWhenItsTurnComesIsReportedNamingIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.boxes.isEmpty(); }, 30000)) << "no error box";
     EXPECT_TRUE(dialogs.boxes.last().text.contains("b.zip")) << dialogs.boxes.last().text.toStdString();
 }
+
+TEST_F(NextBook, ASecondRightWhileTheNextBookIsMadeReadyDoesNotSkipABook)
+{
+    // Books of one spread each: every book's first spread is its last, so a second turn left
+    // waiting would go on into the book after the next as soon as that one is ready.
+    for (const char* name : { "one/a.zip", "one/b.zip", "one/c.zip" })
+        writeBook(dir.file(name), 2);
+    start({ dir.file("one/a.zip") });
+    form->nextBookAhead->hold(true); // b.zip stays under way while the keys come
+    setOption(form->nextBookItem, true);
+    turn(Qt::Key_Right, 2);
+    ASSERT_EQ(book(), dir.file("one/a.zip")) << "opened before it was ready";
+    form->nextBookAhead->hold(false);
+    ASSERT_TRUE(opens(dir.file("one/b.zip")));
+    // c.zip is made ready now, on b.zip's last spread: a turn still waiting would go there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->nextBookAhead->underWay(book()); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(book(), dir.file("one/b.zip"));
+    EXPECT_EQ(page(), 0);
+}
+
+TEST_F(NextBook, ATurnBackWhileTheNextBookIsMadeReadyTakesTheWaitingTurnBack)
+{
+    // Right on the last spread waits for the next book; a turn back meanwhile takes that turn
+    // back, also when the reader comes forward to the last spread again before it is ready.
+    const struct {
+        const char* what;
+        std::vector<int> keys; // pressed while the next book is under way, after the Right
+        int page; // where the reader stays
+    } cases[] = {
+        { "back", { Qt::Key_Left }, 0 },
+        { "back and forward again", { Qt::Key_Left, Qt::Key_Right }, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({ dir.file("shelf/vol 1.zip") });
+        form->nextBookAhead->hold(true);
+        setOption(form->nextBookItem, true);
+        turn(Qt::Key_Right);
+        ASSERT_EQ(page(), 2);
+        turn(Qt::Key_Right); // waits for vol 2
+        ASSERT_EQ(book(), dir.file("shelf/vol 1.zip"));
+        for (const int key : c.keys)
+            turn(key);
+        ASSERT_EQ(page(), c.page);
+        form->nextBookAhead->hold(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->nextBookAhead->underWay(book()); }, 30000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(book(), dir.file("shelf/vol 1.zip"));
+        EXPECT_EQ(page(), c.page);
+        quit();
+    }
+}
