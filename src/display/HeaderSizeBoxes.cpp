@@ -183,6 +183,32 @@ std::optional<QSize> isoImage(ByteWindow& bytes, bool cropped)
     return std::nullopt;
 }
 
+std::optional<int> hevcChromaFormat(QByteArrayView file)
+{
+    const std::vector<Box> top = boxesIn(file);
+    const Box* meta = find(top, "meta");
+    if (!meta || meta->body.size() < 4)
+        return std::nullopt;
+    const Box* iprp = find(boxesIn(meta->body.sliced(4)), "iprp");
+    const Box* ipco = iprp ? find(boxesIn(iprp->body), "ipco") : nullptr;
+    if (!ipco)
+        return std::nullopt;
+    std::optional<int> chroma;
+    for (const Box& box : boxesIn(ipco->body)) {
+        if (box.type != QByteArrayView("hvcC"))
+            continue;
+        // The configuration record: version, profile, level and segmentation fields, then the
+        // chroma format in the low two bits of its 17th byte.
+        if (box.body.size() < 17 || box.body[0] != 1)
+            return std::nullopt;
+        const int format = box.body[16] & 3;
+        if (chroma && *chroma != format)
+            return std::nullopt;
+        chroma = format;
+    }
+    return chroma;
+}
+
 namespace {
 
 // Bits of a JPEG XL codestream, least significant first.
