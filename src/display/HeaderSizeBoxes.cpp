@@ -189,8 +189,13 @@ std::optional<int> hevcChromaFormat(QByteArrayView file)
     const Box* meta = find(top, "meta");
     if (!meta || meta->body.size() < 4)
         return std::nullopt;
-    const Box* iprp = find(boxesIn(meta->body.sliced(4)), "iprp");
-    const Box* ipco = iprp ? find(boxesIn(iprp->body), "ipco") : nullptr;
+    // Each list of boxes is kept while a box found in it is used.
+    const std::vector<Box> inMeta = boxesIn(meta->body.sliced(4));
+    const Box* iprp = find(inMeta, "iprp");
+    if (!iprp)
+        return std::nullopt;
+    const std::vector<Box> inIprp = boxesIn(iprp->body);
+    const Box* ipco = find(inIprp, "ipco");
     if (!ipco)
         return std::nullopt;
     std::optional<int> chroma;
