@@ -6,9 +6,9 @@
 # processes timed from outside, run in turn (ours, the reference, ours, ...) so that the load of
 # a shared machine falls on both alike; medians. The reference decoders write the cheapest
 # output they have (avifdec and heif-convert YUV as .y4m, djxl .ppm, dwebp nothing) into a
-# memory-backed folder; ours converts to RGB and keeps it in memory. avifdec, djxl and ours use
-# one thread (what a page gets beside the read-ahead on this machine); heif-convert and dwebp
-# choose their own. Each side's start-up (the same process on a file that does not exist: the
+# memory-backed folder; ours converts to RGB and keeps it in memory. A page decoded alone gets
+# every core (up to eight), and avifdec and djxl are given as many threads; heif-convert and
+# dwebp choose their own. Each side's start-up (the same process on a file that does not exist: the
 # loading of its libraries, Qt's for ours) is measured alike, and the table gives both the whole
 # time and the time past start-up.
 #
@@ -27,6 +27,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUOFOLIO_TEST
     -DCMAKE_PROJECT_INCLUDE="$root/bench/formats/attach.cmake" >/dev/null
 cmake --build "$build" -j2 --target bench_decode_one >&2
 ours="$build/bench_decode_one"
+threads=$(($(nproc) < 8 ? $(nproc) : 8))
 for tool in avifenc avifdec cjxl djxl heif-enc heif-convert cwebp dwebp convert; do
     command -v "$tool" >/dev/null || { echo "$tool not found: run ./test.sh once (it installs the tools)" >&2; exit 1; }
 done
@@ -50,8 +51,8 @@ make_pages() {
 reference() {
     local file=$1
     case $file in
-    *.avif) avifdec -j 1 "$file" "$out/ref.y4m" >/dev/null ;;
-    *.jxl) djxl "$file" "$out/ref.ppm" --num_threads=1 --quiet >/dev/null 2>&1 ;;
+    *.avif) avifdec -j "$threads" "$file" "$out/ref.y4m" >/dev/null ;;
+    *.jxl) djxl "$file" "$out/ref.ppm" --num_threads="$threads" --quiet >/dev/null 2>&1 ;;
     *.heic) heif-convert --quiet "$file" "$out/ref.y4m" >/dev/null ;;
     *.webp) dwebp -quiet "$file" ;;
     esac
@@ -102,7 +103,7 @@ for size in $sizes; do
     done
 done
 echo
-echo "decode of one page, whole process, median of $runs (alternating); $(nproc) cores"
+echo "decode of one page, whole process, median of $runs (alternating); $(nproc) cores, $threads threads"
 echo "start-up alone (ours / reference, ms): $(for f in avif jxl heic webp; do printf '%s %.0f/%.0f  ' "$f" "$(awk -v v="${floorOurs[$f]}" 'BEGIN { print v / 1000 }')" "$(awk -v v="${floorTheirs[$f]}" 'BEGIN { print v / 1000 }')"; done)"
 printf '%-10s %-5s %7s %8s %8s %6s %8s %8s %6s\n' "page" "type" "file" "ours" "ref" "ratio" "ours-su" "ref-su" "ratio"
 printf '%s\n' "${rows[@]}"

@@ -76,7 +76,7 @@ qint64 memoryNeeded(const avifImage& image, bool alphaPresent, QSize target)
 }
 
 // 8-bit premultiplied ARGB in the byte order of a QRgb, for the image's size.
-avifRGBImage rgbFor(const avifImage& image)
+avifRGBImage rgbFor(const avifImage& image, ChromaUpsampling upsampling)
 {
     avifRGBImage rgb;
     avifRGBImageSetDefaults(&rgb, &image);
@@ -87,23 +87,28 @@ avifRGBImage rgbFor(const avifImage& image)
     rgb.format = AVIF_RGB_FORMAT_ARGB;
 #endif
     rgb.alphaPremultiplied = AVIF_TRUE;
+    if (upsampling == ChromaUpsampling::Nearest)
+        rgb.chromaUpsampling = AVIF_CHROMA_UPSAMPLING_FASTEST;
     return rgb;
 }
 
-// Converts the decoded YUV into the sink a band of rows at a time. Each band is converted with
-// a margin of chroma rows above and below, so that libavif's chroma upsampling sees the same
-// neighbours as in a conversion of the whole picture, and only the band's own rows are kept.
-void convertInto(const avifImage& image, RowSink& sink, const DecodeControl& control)
+} // namespace
+
+// A reduced picture is converted a band of rows at a time. Each band is converted with a margin
+// of chroma rows above and below, so that libavif's chroma upsampling sees the same neighbours
+// as in a conversion of the whole picture, and only the band's own rows are kept.
+void yuvIntoRows(
+    const avifImage& image, RowSink& sink, const DecodeControl& control, const char* format, ChromaUpsampling upsampling)
 {
     if (sink.keepsSize()) {
         // At its own size: converted whole, straight into the picture.
-        avifRGBImage rgb = rgbFor(image);
+        avifRGBImage rgb = rgbFor(image, upsampling);
         qsizetype stride = 0;
         rgb.pixels = sink.next(int(image.height), &stride);
         rgb.rowBytes = uint32_t(stride);
         const avifResult result = avifImageYUVToRGB(&image, &rgb);
         if (result != AVIF_RESULT_OK)
-            throw DecodeFailure { damagedCause(kFormat, QString::fromUtf8(avifResultToString(result))) };
+            throw DecodeFailure { damagedCause(format, QString::fromUtf8(avifResultToString(result))) };
         sink.done();
         return;
     }
@@ -122,14 +127,14 @@ void convertInto(const avifImage& image, RowSink& sink, const DecodeControl& con
         const std::unique_ptr<avifImage, void (*)(avifImage*)> owner(view, avifImageDestroy);
         const avifCropRect rect { 0, uint32_t(top), image.width, uint32_t(bottom - top) };
         if (avifImageSetViewRect(view, &image, &rect) != AVIF_RESULT_OK)
-            throw DecodeFailure { damagedCause(kFormat, QStringLiteral("view rect")) };
+            throw DecodeFailure { damagedCause(format, QStringLiteral("view rect")) };
         scratch.resize(size_t(width) * size_t(bottom - top));
-        avifRGBImage rgb = rgbFor(*view);
+        avifRGBImage rgb = rgbFor(*view, upsampling);
         rgb.pixels = reinterpret_cast<uint8_t*>(scratch.data());
         rgb.rowBytes = uint32_t(width) * 4;
         const avifResult result = avifImageYUVToRGB(view, &rgb);
         if (result != AVIF_RESULT_OK)
-            throw DecodeFailure { damagedCause(kFormat, QString::fromUtf8(avifResultToString(result))) };
+            throw DecodeFailure { damagedCause(format, QString::fromUtf8(avifResultToString(result))) };
         qsizetype stride = 0;
         uchar* out = sink.next(rows, &stride);
         for (int i = 0; i < rows; ++i)
@@ -137,8 +142,6 @@ void convertInto(const avifImage& image, RowSink& sink, const DecodeControl& con
         sink.done();
     }
 }
-
-} // namespace
 
 QImage decodeAvif(QByteArrayView bytes, const FitRule& fit, const DecodeControl& control)
 {
@@ -179,7 +182,7 @@ QImage decodeAvif(QByteArrayView bytes, const FitRule& fit, const DecodeControl&
     RowSink sink(stored, target.expandedTo(QSize(1, 1)));
     if (!sink.isValid())
         throw DecodeFailure { tooLargeCause(upright) };
-    convertInto(image, sink, control);
+    yuvIntoRows(image, sink, control, kFormat, ChromaUpsampling::Smooth);
     return turnedUpright(turnedUpright(sink.take(), rotation), mirror);
 }
 

@@ -87,6 +87,9 @@ std::optional<QSize> webp(ByteWindow& bytes);
 // AVIF and HEIF: clap is applied for HEIF only (`cropped`).
 std::optional<QSize> isoImage(ByteWindow& bytes, bool cropped);
 std::optional<QSize> jpegXl(ByteWindow& bytes);
+// A whole HEIF file in memory: the chroma format (0 monochrome, 1 4:2:0, 2 4:2:2, 3 4:4:4) its
+// HEVC configuration boxes all give; nothing when there is none, they differ, or one is odd.
+std::optional<int> hevcChromaFormat(QByteArrayView file);
 } // namespace HeaderSize::Formats
 
 } // namespace duofolio

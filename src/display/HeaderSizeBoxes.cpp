@@ -183,6 +183,37 @@ std::optional<QSize> isoImage(ByteWindow& bytes, bool cropped)
     return std::nullopt;
 }
 
+std::optional<int> hevcChromaFormat(QByteArrayView file)
+{
+    const std::vector<Box> top = boxesIn(file);
+    const Box* meta = find(top, "meta");
+    if (!meta || meta->body.size() < 4)
+        return std::nullopt;
+    // Each list of boxes is kept while a box found in it is used.
+    const std::vector<Box> inMeta = boxesIn(meta->body.sliced(4));
+    const Box* iprp = find(inMeta, "iprp");
+    if (!iprp)
+        return std::nullopt;
+    const std::vector<Box> inIprp = boxesIn(iprp->body);
+    const Box* ipco = find(inIprp, "ipco");
+    if (!ipco)
+        return std::nullopt;
+    std::optional<int> chroma;
+    for (const Box& box : boxesIn(ipco->body)) {
+        if (box.type != QByteArrayView("hvcC"))
+            continue;
+        // The configuration record: version, profile, level and segmentation fields, then the
+        // chroma format in the low two bits of its 17th byte.
+        if (box.body.size() < 17 || box.body[0] != 1)
+            return std::nullopt;
+        const int format = box.body[16] & 3;
+        if (chroma && *chroma != format)
+            return std::nullopt;
+        chroma = format;
+    }
+    return chroma;
+}
+
 namespace {
 
 // Bits of a JPEG XL codestream, least significant first.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "display/HeifDecoder.h"
 
+#include "display/AvifDecoder.h"
+#include "display/ByteWindow.h"
 #include "display/DecodeSupport.h"
 
+#include <avif/avif.h>
 #include <libheif/heif.h>
 #include <algorithm>
 #include <memory>
@@ -17,6 +20,8 @@ using Context = std::unique_ptr<heif_context, void (*)(heif_context*)>;
 using Handle = std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)>;
 using Image = std::unique_ptr<heif_image, void (*)(const heif_image*)>;
 using Options = std::unique_ptr<heif_decoding_options, void (*)(heif_decoding_options*)>;
+using Nclx = std::unique_ptr<heif_color_profile_nclx, void (*)(heif_color_profile_nclx*)>;
+using AvifView = std::unique_ptr<avifImage, void (*)(avifImage*)>;
 
 void check(const heif_error& error, QByteArrayView bytes)
 {
@@ -81,6 +86,91 @@ QImage fitted(const heif_image* image, QSize size, QSize target, bool alpha, boo
     return sink.take();
 }
 
+// 8-bit HEVC YCbCr without alpha, the common case, is taken from libheif as decoded and
+// converted straight into the fitted rows: libheif's own conversion writes a whole RGB copy
+// first. libheif says the chroma format only after the decode (and asked for YCbCr of any
+// format, makes it 4:4:4): it is read from the file. heif_chroma_undefined: libheif converts.
+heif_chroma ycbcrChroma(const heif_image_handle* handle, QByteArrayView bytes)
+{
+    if (heif_image_handle_has_alpha_channel(handle) != 0 || heif_image_handle_get_luma_bits_per_pixel(handle) != 8
+        || heif_image_handle_get_chroma_bits_per_pixel(handle) != 8)
+        return heif_chroma_undefined;
+    switch (HeaderSize::Formats::hevcChromaFormat(bytes).value_or(0)) {
+    case 1:
+        return heif_chroma_420;
+    case 2:
+        return heif_chroma_422;
+    case 3:
+        return heif_chroma_444;
+    default:
+        return heif_chroma_undefined;
+    }
+}
+
+// How the YCbCr is to be read: the decoded picture's own colour description, else the file's;
+// without either, BT.601 at full range, as libheif reads it.
+Nclx colourOf(const heif_image* image, const heif_image_handle* handle)
+{
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_get_nclx_color_profile(image, &nclx).code == heif_error_Ok && nclx)
+        return Nclx(nclx, heif_nclx_color_profile_free);
+    nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok && nclx)
+        return Nclx(nclx, heif_nclx_color_profile_free);
+    return Nclx(nullptr, heif_nclx_color_profile_free);
+}
+
+// libavif's description of libheif's planes (not owned), for its conversion; null when the
+// decoded picture is not 8-bit 4:2:0, 4:2:2 or 4:4:4 YCbCr.
+AvifView ycbcrView(const heif_image* image, const heif_image_handle* handle)
+{
+    AvifView view(nullptr, avifImageDestroy);
+    avifPixelFormat format = AVIF_PIXEL_FORMAT_NONE;
+    switch (heif_image_get_chroma_format(image)) {
+    case heif_chroma_420:
+        format = AVIF_PIXEL_FORMAT_YUV420;
+        break;
+    case heif_chroma_422:
+        format = AVIF_PIXEL_FORMAT_YUV422;
+        break;
+    case heif_chroma_444:
+        format = AVIF_PIXEL_FORMAT_YUV444;
+        break;
+    default:
+        return view;
+    }
+    static constexpr heif_channel kChannels[3] = { heif_channel_Y, heif_channel_Cb, heif_channel_Cr };
+    const int width = heif_image_get_width(image, heif_channel_Y);
+    const int height = heif_image_get_height(image, heif_channel_Y);
+    if (width <= 0 || height <= 0)
+        return view;
+    view.reset(avifImageCreateEmpty());
+    if (!view)
+        throw DecodeFailure { outOfMemoryCause() };
+    for (int i = 0; i < 3; ++i) {
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, kChannels[i], &stride);
+        if (!plane || heif_image_get_bits_per_pixel_range(image, kChannels[i]) != 8)
+            return AvifView(nullptr, avifImageDestroy);
+        view->yuvPlanes[i] = const_cast<uint8_t*>(plane); // read only: the view never writes
+        view->yuvRowBytes[i] = uint32_t(stride);
+    }
+    view->imageOwnsYUVPlanes = AVIF_FALSE;
+    view->width = uint32_t(width);
+    view->height = uint32_t(height);
+    view->depth = 8;
+    view->yuvFormat = format;
+    const Nclx nclx = colourOf(image, handle);
+    view->yuvRange = !nclx || nclx->full_range_flag ? AVIF_RANGE_FULL : AVIF_RANGE_LIMITED;
+    // The code points are the same in both libraries (ISO/IEC 23091-2).
+    view->matrixCoefficients = nclx ? avifMatrixCoefficients(nclx->matrix_coefficients)
+                                    : avifMatrixCoefficients(AVIF_MATRIX_COEFFICIENTS_BT601);
+    view->colorPrimaries = nclx ? avifColorPrimaries(nclx->color_primaries) : avifColorPrimaries(AVIF_COLOR_PRIMARIES_BT709);
+    view->transferCharacteristics = nclx ? avifTransferCharacteristics(nclx->transfer_characteristics)
+                                         : avifTransferCharacteristics(AVIF_TRANSFER_CHARACTERISTICS_SRGB);
+    return view;
+}
+
 QImage decodeHandle(const heif_image_handle* handle, QByteArrayView bytes, const FitRule& fit,
     const DecodeControl& control)
 {
@@ -105,6 +195,21 @@ QImage decodeHandle(const heif_image_handle* handle, QByteArrayView bytes, const
     if (options->version >= 3)
         options->strict_decoding = 1; // damage is an error, never a picture with holes
     throwIfAbandoned(control);
+    if (const heif_chroma chroma = ycbcrChroma(handle, bytes); chroma != heif_chroma_undefined) {
+        heif_image* decoded = nullptr;
+        check(heif_decode_image(handle, &decoded, heif_colorspace_YCbCr, chroma, options.get()), bytes);
+        const Image image(decoded, heif_image_release);
+        throwIfAbandoned(control);
+        if (const AvifView view = ycbcrView(decoded, handle)) {
+            if (QSize(int(view->width), int(view->height)) != size)
+                throw DecodeFailure { damagedCause(kFormat, QStringLiteral("picture size differs")) };
+            RowSink sink(size, target);
+            if (!sink.isValid())
+                throw DecodeFailure { tooLargeCause(size) };
+            yuvIntoRows(*view, sink, control, kFormat, ChromaUpsampling::Nearest);
+            return sink.take();
+        }
+    }
     heif_image* decoded = nullptr;
     check(heif_decode_image(handle, &decoded, heif_colorspace_RGB,
               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get()),

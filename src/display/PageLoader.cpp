@@ -4,12 +4,11 @@
 #include "base/Error.h"
 #include "base/Runner.h"
 #include "display/FileBytes.h"
-#include "display/ReadAhead.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -24,6 +23,16 @@ Runner& pageRunner()
     static Runner runner(1, Runner::Normal);
     return runner;
 }
+
+// Page decodes under way in the process, each counted for as long as it runs.
+std::atomic_int pageDecodesRunning { 0 };
+
+struct CountedDecode {
+    CountedDecode() { ++pageDecodesRunning; }
+    ~CountedDecode() { --pageDecodesRunning; }
+    CountedDecode(const CountedDecode&) = delete;
+    CountedDecode& operator=(const CountedDecode&) = delete;
+};
 
 } // namespace
 
@@ -43,11 +52,14 @@ QSize boundedPageSize(QSize source)
     return QSize(std::clamp(w, 1, kPageBound.width()), std::clamp(h, 1, kPageBound.height()));
 }
 
+int pageDecodeThreadsFor(int cores, int otherDecodes)
+{
+    return std::clamp(cores - std::max(0, otherDecodes), 1, 8);
+}
+
 int pageDecodeThreads()
 {
-    static const int threads
-        = std::clamp((QThread::idealThreadCount() - 1 - ReadAhead::defaultThreads()) / 2, 1, 8);
-    return threads;
+    return pageDecodeThreadsFor(Runner::idealThreads(), pageDecodesRunning.load());
 }
 
 QImage loadPage(const QString& path, const QString& shownName)
@@ -66,6 +78,7 @@ QImage loadPage(const QString& path, const QString& shownName, const DecodeContr
     const FileBytes bytes(file);
     if (!bytes.isComplete())
         throw pictureError(name, file.errorString());
+    const CountedDecode counted;
     return decodePicture(bytes.view(), name, boundedPageSize, kOrientationInData, control);
 }
 

@@ -23,9 +23,13 @@ void configureImageLoading();
 // larger of width / 7680 and height / 4320, to whole pixels; otherwise its own size.
 QSize boundedPageSize(QSize source);
 
-// The threads one page's decode may give its library: the cores the read-ahead workers and
-// the UI thread leave free, shared by the two pages of a spread that load together; at least 1.
+// The threads one page's decode may give its library, asked just before it starts: the cores
+// no other page decode is using at that moment. A decode alone (the page the reader waits for,
+// or a read-ahead job while the reader looks) gets them all; one beside a read-ahead decode
+// leaves that decode its core. Threads a read-ahead job starts share its lowered priority.
 int pageDecodeThreads();
+// The rule: of `cores`, those not taken by `otherDecodes` page decodes running; 1 to 8.
+int pageDecodeThreadsFor(int cores, int otherDecodes);
 
 // Loads one page within the bound as 8-bit ARGB32 premultiplied (see decodePicture). shownName
 // names the page in errors (an archive entry's name); by default the path. Throws

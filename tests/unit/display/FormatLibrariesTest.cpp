@@ -70,7 +70,10 @@ std::vector<Case> cases()
         { "jxl_progressive", "jxl", { "cjxl", "-d", "1", "-p", "{in:src.png}", "{out}" }, kDjxl },
         { "jxl_animated", "jxl", { "cjxl", "-d", "1", "{in:anim.gif}", "{out}" }, kDjxl },
 
-        { "heic_8bit_420", "heic", { "heif-enc", "-p", "chroma=420", "-o", "{out}", "{in:src.png}" }, kHeifConvert },
+        // 8-bit 4:2:0 HEIF is converted by libyuv's fixed-point arithmetic, heif-convert's by
+        // libheif's: a sample differs by up to 4 (the mean, and 4:4:4, as close as elsewhere).
+        { "heic_8bit_420", "heic", { "heif-enc", "-p", "chroma=420", "-o", "{out}", "{in:src.png}" }, kHeifConvert, 1,
+            4 },
         { "heic_8bit_444", "heic", { "heif-enc", "-p", "chroma=444", "-o", "{out}", "{in:src.png}" }, kHeifConvert },
         { "heic_10bit", "heic", { "heif-enc", "-b", "10", "-o", "{out}", "{in:src16.png}" }, kHeifConvert },
         { "heic_12bit", "heic", { "heif-enc", "-b", "12", "-o", "{out}", "{in:src16.png}" }, kHeifConvert },
@@ -80,7 +83,7 @@ std::vector<Case> cases()
         // heif-enc writes no image sequence: two pictures are two items, the first the primary
         // (heif-convert writes each, numbered).
         { "heic_two_images", "heic", { "heif-enc", "-o", "{out}", "{in:src.png}", "{in:neg.png}" },
-            { "sh", "-c", "heif-convert --quiet {in} {out}.png && mv {out}-1.png {out}" } },
+            { "sh", "-c", "heif-convert --quiet {in} {out}.png && mv {out}-1.png {out}" }, 1, 4 },
         // heif-enc's AV1 files are AVIF (brand avif): libavif reads them.
         { "avif_by_heif_enc", "heif", { "heif-enc", "-A", "-o", "{out}", "{in:src.png}" }, kAvifdec },
 

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QThread>
 #include <QtEndian>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -74,6 +75,24 @@ TEST(BoundedPageSize, ReducesByTheLargerRatioAndNeverEnlarges)
         SCOPED_TRACE(testing::Message() << c.source.width() << "x" << c.source.height());
         EXPECT_EQ(boundedPageSize(c.source), c.loaded);
     }
+}
+
+// A decode gets the cores no other page decode holds: alone, all of them (up to eight); beside
+// the read-ahead's decodes, what they leave; never none.
+TEST(PageDecodeThreads, AreTheCoresNoOtherDecodeHolds)
+{
+    const struct {
+        int cores, others, threads;
+    } cases[] = {
+        { 2, 0, 2 }, { 2, 1, 1 }, { 2, 2, 1 }, { 1, 0, 1 }, { 4, 1, 3 }, { 8, 2, 6 }, { 16, 0, 8 }, { 16, 9, 7 },
+        { 4, -1, 4 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cores << " cores, " << c.others << " other decodes");
+        EXPECT_EQ(pageDecodeThreadsFor(c.cores, c.others), c.threads);
+    }
+    // Nothing decodes between tests: a decode started now would be alone.
+    EXPECT_EQ(pageDecodeThreads(), pageDecodeThreadsFor(QThread::idealThreadCount(), 0));
 }
 
 TEST_F(PageLoaderTest, SmallPagesKeepTheirSizeInEveryFormat)
