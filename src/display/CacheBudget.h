@@ -16,10 +16,13 @@ struct CacheNeed {
 };
 
 // The page cache's automatic budget in bytes: the pages of the spread shown and of the spreads
-// ahead of it in the reading direction, the spreads composed on every side and the one on
-// screen (each with its reduction for fit), and room for a pair of pages being read before the
-// pages they replace are let go. Pages behind the reader are not counted: a spread behind keeps
-// only its composed picture. At least kSmallestCacheBudget, at most `ceiling` (0: none).
+// ahead of it in the reading direction, and the spreads composed on every side and the one on
+// screen (each with its reduction for fit). The pages read for the next spread after a turn
+// take the place (and the memory) of those of the spread that left the screen, so no room is
+// set aside for them; right after an open, where nothing has left the screen yet, the spread
+// behind the reader may have to wait as pages until a turn back composes it. Pages behind the
+// reader are not counted: a spread behind keeps only its composed picture. At least
+// kSmallestCacheBudget, at most `ceiling` (0: none).
 qint64 cacheBudgetForNeed(const CacheNeed& need, qint64 ceiling = 0);
 
 inline constexpr qint64 kSmallestCacheBudget = qint64(16) << 20;
