@@ -500,10 +500,11 @@ TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)
     start();
     openBook(Source::Zip);
     settle();
-    // The spread on screen and the next one; page 9, behind the reader, went once its spread
-    // (with page 0, the last page pairing with the first) was composed.
-    EXPECT_EQ(pages().cache().count(), 2 + 2);
-    EXPECT_TRUE(pages().cache().findSpread(9).has_value());
+    // The spread on screen and the next one, and page 9 of the spread behind the reader (with
+    // page 0, the last page pairing with the first): right after an open that spread waits as
+    // its page, composed on a turn back.
+    EXPECT_EQ(pages().cache().count(), 2 + 2 + 1);
+    EXPECT_TRUE(pages().cache().contains(9));
 
     pages().readAhead().setHeld(true);
     files.fileAnswers = { dir.file("other/q0.png") };
