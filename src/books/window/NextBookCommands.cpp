@@ -12,6 +12,7 @@
 #include "ui/TForm1.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QTimer>
 #include <utility>
@@ -49,14 +50,10 @@ void TForm1::turnToNeighbourBook(int direction)
     // first, so it is not painted early.
     mPaintFirst = !st.thumOn;
     ListBox1->followLater(true);
-    struct Done {
-        TForm1& form;
-        ~Done()
-        {
-            form.mPaintFirst = false;
-            form.ListBox1->followLater(false);
-        }
-    } done { *this };
+    const auto done = qScopeGuard([this] {
+        mPaintFirst = false;
+        ListBox1->followLater(false);
+    });
     openPath(next, QFileInfo(next).isDir());
 }
 
