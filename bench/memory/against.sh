@@ -7,7 +7,8 @@
 # only); after each,
 # the process's peak resident size (VmHWM in /proc/PID/status). The viewer runs with the
 # automatic cache budget (no [cache] key in its settings file). The page turn itself (key press
-# to new picture, p50 / p90 of the same turns) is printed beside it.
+# to new picture, p50 / p90 of the same turns) is printed beside it. With DUOFOLIO_BENCH_FIT=1 the
+# viewer turns fit on (its N key) before the turns; MComix keeps its own default view.
 #
 #   bench/memory/against.sh [rounds] [sizes]
 #
@@ -27,6 +28,7 @@ session() {
     if [[ $program == viewer ]]; then
         start_viewer "$(viewer_box)" "$book"
         "$TOOLS/probe" settle "$VIEWER_PID"
+        fit_if_asked >&2
     else
         start_mcomix "$book"
         key=Page_Down
@@ -62,6 +64,8 @@ for size in $sizes; do
     done
 done
 echo
-echo "peak memory (VmHWM, KiB) of a reading session, ZIP of JPEG pages; viewer with the automatic budget; $(nproc) cores"
+fit=off
+[[ ${DUOFOLIO_BENCH_FIT:-0} == 1 ]] && fit=on
+echo "peak memory (VmHWM, KiB) of a reading session, ZIP of JPEG pages; viewer with the automatic budget, fit $fit; $(nproc) cores"
 printf '%-10s %-3s %-10s %10s %10s %6s %14s %14s %6s\n' pages rnd "turns x ms" viewer mcomix ratio "ours p50/p90" "mcomix p50/p90" load
 printf '%s\n' "${rows[@]}"

@@ -7,8 +7,9 @@
 #   DUOFOLIO_BENCH_WORK   work folder for generated books (default /tmp/duofolio-bench), kept
 #                         between runs: books are made once
 #   DUOFOLIO_BENCH_EXE    viewer executable to measure instead of building one
-#   DUOFOLIO_BENCH_FIT    1: bench/turn and bench/stall turn fit on (the N key) before they
-#                         measure, so spreads are shown, and reduced ahead, at the window's size
+#   DUOFOLIO_BENCH_FIT    1: bench/turn, bench/stall and bench/memory/against.sh turn fit on (the
+#                         N key) before they measure, so spreads are shown, and reduced ahead,
+#                         at the window's size
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
