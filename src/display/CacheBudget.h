@@ -15,14 +15,11 @@ struct CacheNeed {
     int depth = 1;
 };
 
-// The page cache's automatic budget in bytes: the pages of the spread shown and of the spreads
-// ahead of it in the reading direction, and the spreads composed on every side and the one on
-// screen (each with its reduction for fit). The pages read for the next spread after a turn
-// take the place (and the memory) of those of the spread that left the screen, so no room is
-// set aside for them; right after an open, where nothing has left the screen yet, the spread
-// behind the reader may have to wait as pages until a turn back composes it. Pages behind the
-// reader are not counted: a spread behind keeps only its composed picture. At least
-// kSmallestCacheBudget, at most `ceiling` (0: none).
+// The page cache's automatic budget in bytes: the spreads composed on every side and the one on
+// screen (each with its reduction for fit), and room for the pair of pages being read for the
+// next spread to be composed of. A spread composed holds its pages' pixels: its pages are not
+// counted (they are kept only while there is room). At least kSmallestCacheBudget, at most
+// `ceiling` (0: none).
 qint64 cacheBudgetForNeed(const CacheNeed& need, qint64 ceiling = 0);
 
 inline constexpr qint64 kSmallestCacheBudget = qint64(16) << 20;

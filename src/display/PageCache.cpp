@@ -179,6 +179,19 @@ void PageCache::setWantedSlots(const std::vector<Key>& keys)
         mRank.try_emplace(slotKey(keys[i]), int(i));
 }
 
+void PageCache::wantLast(const std::vector<int>& pages)
+{
+    std::lock_guard lock(mMutex);
+    int last = -1;
+    for (const auto& [key, rank] : mRank)
+        last = std::max(last, rank);
+    for (const int page : pages) {
+        const auto it = mRank.find(slotKey(Key::page(page)));
+        if (it != mRank.end())
+            it->second = ++last;
+    }
+}
+
 bool PageCache::makeRoomForSpread(qint64 bytes, int start)
 {
     Released released(*this);
@@ -205,6 +218,16 @@ std::optional<SpreadPicture> PageCache::findSpread(int start) const
     if (it == mSlots.end())
         return std::nullopt;
     return it->second.spread;
+}
+
+std::optional<SpreadPicture> PageCache::spreadHolding(qint64 pageKey) const
+{
+    std::lock_guard lock(mMutex);
+    for (const auto& [key, slot] : mSlots)
+        if (!slot.spread.picture.isNull() && slot.spread.recipe.composed
+            && (slot.spread.recipe.right == pageKey || slot.spread.recipe.left == pageKey))
+            return slot.spread;
+    return std::nullopt;
 }
 
 std::optional<SpreadPicture> PageCache::takeSpread(const SpreadRecipe& recipe)

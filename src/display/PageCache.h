@@ -86,11 +86,16 @@ public:
     void setWanted(const std::vector<int>& keys);
     // The same with spreads composed ahead ranked among the pages.
     void setWantedSlots(const std::vector<Key>& keys);
+    // These pages, when wanted, are now wanted least of all (in this order): the first to make
+    // way when room is needed.
+    void wantLast(const std::vector<int>& pages);
 
     // ---- spreads composed ahead (always read-ahead work: they make room as pages read ahead do)
     bool makeRoomForSpread(qint64 bytes, int start);
     bool insertSpread(quint64 generation, int start, const SpreadPicture& spread);
     std::optional<SpreadPicture> findSpread(int start) const;
+    // A spread kept composed of the page last kept as `pageKey` (its cache key), if any.
+    std::optional<SpreadPicture> spreadHolding(qint64 pageKey) const;
     // Takes the spread made by `recipe` out of the cache (it goes on screen); nothing when none.
     std::optional<SpreadPicture> takeSpread(const SpreadRecipe& recipe);
     // Takes the spread kept for `start` out of the cache, whatever it was made of.

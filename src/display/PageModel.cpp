@@ -198,6 +198,7 @@ void PageModel::dropPages()
     mLargestReduction = 0;
     followNeed(); // a new book's need is learnt anew
     mComposed = {};
+    mShownPicture = QImage();
 }
 
 PageModel::Counts PageModel::counts() const
@@ -261,6 +262,8 @@ QImage PageModel::fetch(const Task& task)
 {
     if (auto kept = keptPage(task))
         return *kept;
+    if (auto cut = pageFromSpreads(task, false))
+        return *cut;
     if (mReadAhead.settle(task.index, patience())) {
         if (auto kept = keptPage(task))
             return *kept;
@@ -384,29 +387,44 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
     };
 
     // What is wanted, most wanted first: the pages on screen; the next spread's pages, then the
-    // spread composed of them; the same for the previous spread.
+    // spread composed of them; the same for the previous spread. A spread composed already holds
+    // its pages' pixels: its pages come last, kept only while there is room (a switch of the
+    // mode then finds them), and are pushed out before anything read ahead.
     const int step = pageStepForMode(pageMode);
     const int next = spreadPlan.next(selected, step);
     const int previous = spreadPlan.previous(selected, step);
     std::vector<PageCache::Key> wanted;
+    std::vector<PageCache::Key> keptOnly; // pages of spreads composed already
     const auto isWanted = [&wanted](PageCache::Key key) {
         return std::any_of(wanted.begin(), wanted.end(),
             [key](PageCache::Key k) { return k.kind == key.kind && k.index == key.index; });
+    };
+    const auto pagesOfSpread = [](const ShownSpread& spread) {
+        return spread.single() ? std::vector { spread.pair.first } : std::vector { spread.pair.first, spread.pair.second };
     };
     // The spreads to compose ahead, by the index they begin at.
     std::unordered_map<int, SpreadRequest> requests;
     std::vector<int> spreads;
     const int behind = backward ? next : previous;
+    size_t onScreen = 0;
+    std::vector<int> onScreenPages; // of a composed spread on screen, kept only while there is room
     for (const int start :
         backward ? std::array { selected, previous, next } : std::array { selected, next, previous }) {
         const ShownSpread spread = shownAt(start);
         const bool composed = composedAhead(spread) && start != selected;
         const bool asItIs = spread.single() && source().showsSinglePagesAsTheyAre();
-        // Behind the reader a spread keeps its composed picture only (the one that just left
-        // the screen): its pages are not wanted, or only until it is composed.
-        if (composed && !asItIs && start == behind && !isWanted(PageCache::Key::spread(start))
-            && isComposed(start, *style)) {
+        if (start == selected && style && !asItIs && isShownComposed(start)) {
+            onScreenPages = pagesOfSpread(spread);
+            for (const int index : onScreenPages)
+                keptOnly.push_back(PageCache::Key::page(index));
+            continue;
+        }
+        // A spread composed already (ahead, or as it left the screen) is wanted as it is.
+        if (composed && !asItIs && !isWanted(PageCache::Key::spread(start)) && isComposed(start, *style)) {
             wanted.push_back(PageCache::Key::spread(start));
+            if (start != behind) // behind the reader its pages are let go
+                for (const int index : pagesOfSpread(spread))
+                    keptOnly.push_back(PageCache::Key::page(index));
             continue;
         }
         std::vector<int> added;
@@ -414,18 +432,26 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
             if ((spread.single() && index != spread.pair.first) || isWanted(PageCache::Key::page(index)))
                 continue;
             wanted.push_back(PageCache::Key::page(index));
-            added.push_back(index);
+            // A page of the spread on screen as well stays with it.
+            if (std::find(onScreenPages.begin(), onScreenPages.end(), index) == onScreenPages.end())
+                added.push_back(index);
         }
         if (composed && !isWanted(PageCache::Key::spread(start))) {
             wanted.push_back(PageCache::Key::spread(start));
             SpreadStyle own = *style;
             own.composed = !asItIs;
-            requests[start] = { spread.pair, spread.mode, own, 0, {} };
-            if (start == behind && own.composed)
-                requests[start].releaseAfter = added;
+            requests[start] = { spread.pair, spread.mode, own, 0, {}, false, {} };
+            if (own.composed)
+                (start == behind ? requests[start].releaseAfter : requests[start].lastAfter) = added;
             spreads.push_back(start);
         }
+        if (start == selected)
+            onScreen = wanted.size();
     }
+    const size_t reading = wanted.size(); // what follows is kept, never read
+    for (const PageCache::Key key : keptOnly)
+        if (!isWanted(key))
+            wanted.push_back(key);
     mCache.setWantedSlots(wanted);
     mWanted = wanted;
 
@@ -437,10 +463,8 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
         mRequests = requests;
     }
 
-    const ShownSpread shown = shownAt(selected);
-    const size_t onScreen = shown.single() || shown.pair.first == shown.pair.second ? 1 : 2;
     std::vector<ReadAhead::Wish> jobs;
-    for (size_t i = onScreen; i < wanted.size(); ++i) {
+    for (size_t i = onScreen; i < reading; ++i) {
         const PageCache::Key key = wanted[i];
         if (key.kind == PageCache::Key::Spread) {
             if (!requests.count(key.index))
@@ -452,7 +476,9 @@ void PageModel::readAround(int selected, PageMode pageMode, const SpreadStyle* s
                 ReadAhead::Wish::Spread });
             continue;
         }
-        if (mCache.contains(key.index))
+        // A page let go that a spread held still shows is cut from it, not read again (after a
+        // switch of the mode at the same place, say).
+        if (mCache.contains(key.index) || (pageFromSpreads(taskFor(key.index), true) && mCache.contains(key.index)))
             continue;
         jobs.push_back({ key.index, [this, task = taskFor(key.index)] {
                             if (task.generation == mCache.generation() && !mCache.contains(task.index))
@@ -475,6 +501,9 @@ std::optional<SpreadPicture> PageModel::takeComposed(const SpreadRecipe& recipe)
 
 void PageModel::keepSpare(QImage picture)
 {
+    if (picture.cacheKey() == mShownPicture.cacheKey())
+        mShownPicture = QImage(); // leaving the screen: its memory may be reused
+
     QImage left = mCache.keepSpare(std::move(picture));
     // Not kept: let go on a worker, where giving the memory back costs the screen nothing.
     if (!left.isNull() && left.isDetached())
@@ -597,14 +626,18 @@ void PageModel::composeOnce(int start, quint64 generation, const SpreadRequest& 
     }
     if (!reduction.isEmpty())
         made.reduced = areaReduced(made.picture, reduction);
-    if (!mCache.insertSpread(generation, start, made) || request.releaseAfter.empty())
+    if (!mCache.insertSpread(generation, start, made)
+        || (request.releaseAfter.empty() && request.lastAfter.empty()))
         return;
-    // Composed behind the reader: its pages go, unless the reader has come back to them since.
+    // Composed behind the reader: its pages go; ahead of it: they are kept only while there is
+    // room. Unless the reader has come to them since.
     std::lock_guard lock(mRequestMutex);
     const auto latest = mRequests.find(start);
-    if (latest != mRequests.end() && latest->second.serial == request.serial)
-        for (const int index : request.releaseAfter)
-            mCache.remove(index);
+    if (latest == mRequests.end() || latest->second.serial != request.serial)
+        return;
+    for (const int index : request.releaseAfter)
+        mCache.remove(index);
+    mCache.wantLast(request.lastAfter);
 }
 
 } // namespace duofolio

@@ -221,6 +221,10 @@ public:
     // The bytes of the picture on screen that no kept page holds: reading and composing ahead
     // leave room for them within the budget.
     void setOnScreen(qint64 bytes);
+    // The same for a spread composed for the screen (composedSpread() names it) of the pages
+    // `pair` (bmapR's, bmapL's): those pages, once let go, are cut from it when wanted again (a
+    // switch of the look), not read again. Null for none.
+    void setOnScreen(const QImage& spread, PagePair pair = {});
 
     // ---- flipping: a page key held (auto-repeat) or the page slider dragged ----
     // Whether the spread beginning at `start` can be shown now without a read, a wait or a
@@ -292,6 +296,7 @@ private:
         quint64 serial = 0;
         std::vector<int> releaseAfter; // pages behind the reader, let go once composed
         bool announce = false; // made for a flip: flipReady says when it is
+        std::vector<int> lastAfter; // pages ahead, wanted least once composed
     };
     // What a flip has read ahead and learnt (UI thread only).
     struct Flip {
@@ -311,7 +316,12 @@ private:
     void composeOnce(int start, quint64 generation, const SpreadRequest& request);
     // The spread beginning at `start` is kept composed from the pages as they stand.
     bool isComposed(int start, const SpreadStyle& style) const;
+    // The spread on screen is a composed spread beginning at `start`.
+    bool isShownComposed(int start) const { return mComposed.start == start && mComposed.spread != 0; }
     QImage pageAhead(int index);
+    // A page let go, cut from the spread on screen or a spread kept composed that holds it at its
+    // own size, and kept (making room as a page read ahead when `readAhead`).
+    std::optional<QImage> pageFromSpreads(const Task& task, bool readAhead);
     std::chrono::milliseconds patience() const;
     void wantFirst(const std::vector<int>& shown);
     Task taskFor(int index) const;
@@ -344,6 +354,8 @@ private:
     int mLastAround = -1; // where the last read ahead was centred
     bool mBackward = false; // the user's last move went back
     ComposedSpread mComposed;
+    QImage mShownPicture; // the spread mComposed names, while it is on screen
+    PagePair mShownPair; // its pages
     SpreadOptions mOptions;
     mutable int mAnchor = -1;
     mutable std::vector<int> mSlots; // each list index's place in the book's order

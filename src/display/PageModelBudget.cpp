@@ -77,6 +77,13 @@ void PageModel::followNeed()
         mCache.setBudget(budget);
 }
 
+void PageModel::setOnScreen(const QImage& spread, PagePair pair)
+{
+    mShownPicture = spread;
+    mShownPair = pair;
+    setOnScreen(PageCache::costOf(spread));
+}
+
 void PageModel::setOnScreen(qint64 bytes)
 {
     mCache.setOnScreen(bytes);

@@ -148,7 +148,7 @@ void PageModel::wishFlipSpread(int start, std::vector<PageCache::Key>& wanted, s
     if (pageIsPicture)
         return;
     wanted.push_back(PageCache::Key::spread(start));
-    SpreadRequest request { spread.pair, spread.mode, style, 0, {}, true };
+    SpreadRequest request { spread.pair, spread.mode, style, 0, {}, true, {} };
     request.style.composed = !asItIs;
     {
         std::lock_guard lock(mRequestMutex);

@@ -92,6 +92,13 @@ SpreadGeometry spreadGeometry(QSize right, QSize left, PageMode pageMode, Arrang
     return g;
 }
 
+std::optional<QRect> plainPlace(const FloatRect& dest, QSize page)
+{
+    if (page.isEmpty() || !isPlainCopy(dest, page))
+        return std::nullopt;
+    return QRect(QPoint(int(dest.left), 0), page);
+}
+
 void checkSpreadSize(const SpreadGeometry& g)
 {
     if (g.width > kMaxSpreadSide || g.height > kMaxSpreadSide

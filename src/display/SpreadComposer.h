@@ -4,7 +4,9 @@
 #include "base/Types.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+#include <optional>
 
 namespace duofolio {
 
@@ -31,6 +33,10 @@ struct SpreadGeometry {
 // pages at their own sizes, H enlarges the shorter page to the taller one's height. An empty
 // page (no pixels) is left out rather than scaled, so its zero height never divides.
 SpreadGeometry spreadGeometry(QSize right, QSize left, PageMode pageMode, Arrangement habaTaka);
+
+// Where a page stands in its spread when it lands there on whole pixels at its own size (the
+// spread holds its pixels as they are); nothing when it is placed scaled or off the grid.
+std::optional<QRect> plainPlace(const FloatRect& dest, QSize page);
 
 // Throws duofolio::Error naming the size when a spread of this geometry is too large for one
 // picture (more than kMaxSpreadPixels, or a side over kMaxSpreadSide).

@@ -86,6 +86,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         QImage shown = ImageViewer1->bitmap();
         ImageViewer1->releaseBitmap();
         pages->composedSpread() = {};
+        pages->setOnScreen(QImage());
         bmapZ = composeSpread(bmapR, bmapL, mode, st.habaTaka, std::move(shown));
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
@@ -103,7 +104,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
-    pages->setOnScreen(PageCache::costOf(bmapZ));
+    pages->setOnScreen(bmapZ, mShownSpread.pair);
     // Shared, not copied: bmapZ is never drawn on again. A reduction made ahead is only for fit.
     ImageViewer1->setBitmap(bmapZ, st.fitOn ? reduction : QImage());
     placeNewPicture(mode);
@@ -174,7 +175,7 @@ bool TForm1::showComposed(int ban, PagePair pair, PageMode mode)
     }
     mShownStart = ban;
     mShownSpread = { pair, mode };
-    pages->setOnScreen(PageCache::costOf(picture));
+    pages->setOnScreen(picture, pair);
     ImageViewer1->setBitmap(picture, st.fitOn ? reduction : QImage());
     placeNewPicture(mode);
     const std::optional<PageCache::Version> first = pages->cache().versionOf(pair.first);
@@ -228,7 +229,7 @@ void TForm1::showPageAsItIs(int index)
     takeShownOff();
     mShownSpread = { { index, index }, kModeT };
     mShownStart = index;
-    pages->setOnScreen(0); // a kept page
+    pages->setOnScreen(QImage()); // a kept page
     ImageViewer1->setBitmap(page, ahead ? ahead->reduced : QImage());
     placeNewPicture(kModeT);
     if (st.pageMode != kModeT) {

@@ -237,8 +237,11 @@ TEST_P(PageReading, AJumpElsewhereDropsTheReadAhead)
     EXPECT_EQ(pages().counts().readAheadReads, 2);
     EXPECT_FALSE(pages().cache().contains(2));
     EXPECT_FALSE(pages().cache().contains(3));
-    EXPECT_TRUE(pages().cache().contains(7));
-    EXPECT_TRUE(pages().cache().contains(8));
+    // Pages 7 and 8 were read for the spread behind the reader, which keeps its composed picture
+    // only: they went once it was composed.
+    EXPECT_TRUE(pages().cache().findSpread(7).has_value());
+    EXPECT_FALSE(pages().cache().contains(7));
+    EXPECT_FALSE(pages().cache().contains(8));
 }
 
 TEST_P(PageReading, ADamagedPageReadAheadIsReportedWhenShownAsBefore)
@@ -500,11 +503,13 @@ TEST_F(PageReading, OpeningAnotherListEmptiesTheKeptPages)
     start();
     openBook(Source::Zip);
     settle();
-    // The spread on screen and the next one, and page 9 of the spread behind the reader (with
-    // page 0, the last page pairing with the first): right after an open that spread waits as
-    // its page, composed on a turn back.
-    EXPECT_EQ(pages().cache().count(), 2 + 2 + 1);
-    EXPECT_TRUE(pages().cache().contains(9));
+    // The spreads on either side composed: the next one, and the one behind the reader (page 9
+    // with page 0, the last page pairing with the first), whose page 9 went once it was composed.
+    // The pages of spreads composed stay only while there is room.
+    EXPECT_TRUE(pages().cache().findSpread(2).has_value());
+    EXPECT_TRUE(pages().cache().findSpread(9).has_value());
+    EXPECT_FALSE(pages().cache().contains(9));
+    EXPECT_GE(pages().cache().count(), 1);
 
     pages().readAhead().setHeld(true);
     files.fileAnswers = { dir.file("other/q0.png") };

@@ -15,8 +15,7 @@ constexpr qint64 kReduction = qint64(1600) * 1000 * 4; // a spread fitted into t
 } // namespace
 
 // The budget is what the spreads around the reader need, from the sizes met, not the machine's
-// memory: the pages of the spread shown and of those ahead, every spread composed around it and
-// the one on screen.
+// memory: every spread composed around it and the one on screen, and a pair of pages in hand.
 TEST(CacheBudget, IsWhatTheSpreadsAroundTheReaderNeed)
 {
     const struct {
@@ -27,16 +26,18 @@ TEST(CacheBudget, IsWhatTheSpreadsAroundTheReaderNeed)
     } rows[] = {
         { "nothing read yet", {}, 0, kSmallestCacheBudget },
         { "small pages", { 30 * 40 * 4, 0, 0, 1 }, 0, kSmallestCacheBudget },
-        // 2 x 2 pages (shown, next) + 3 spreads of two pages (next, previous, on screen)
-        { "comic pages, no spread composed yet", { kPage, 0, 0, 1 }, 0, 10 * kPage },
-        { "comic pages, spreads of two pages", { kPage, 2 * kPage, 0, 1 }, 0, 10 * kPage },
-        { "a spread brought to a common height", { kPage, 3 * kPage, 0, 1 }, 0, 13 * kPage },
+        // 3 spreads of two pages (next, previous, on screen) + 2 in hand
+        { "comic pages, no spread composed yet", { kPage, 0, 0, 1 }, 0, 8 * kPage },
+        { "comic pages, spreads of two pages", { kPage, 2 * kPage, 0, 1 }, 0, 8 * kPage },
+        { "a spread brought to a common height", { kPage, 3 * kPage, 0, 1 }, 0, 11 * kPage },
         { "fit on: each spread with its reduction", { kPage, 2 * kPage, kReduction, 1 }, 0,
-            10 * kPage + 3 * kReduction },
-        { "two spreads read ahead on each side", { kPage, 2 * kPage, 0, 2 }, 0, 6 * kPage + 10 * kPage },
+            8 * kPage + 3 * kReduction },
+        { "two spreads read ahead on each side", { kPage, 2 * kPage, 0, 2 }, 0, 10 * kPage + 2 * kPage },
         { "nothing read ahead", { kPage, 2 * kPage, 0, 0 }, 0, 2 * kPage + 2 * kPage },
-        { "8K pages, held to the ceiling", { kPage8K, 2 * kPage8K, 0, 1 }, 1024 * kMiB, 1024 * kMiB },
-        { "under the ceiling, the need", { kPage, 2 * kPage, 0, 1 }, 1024 * kMiB, 10 * kPage },
+        { "8K pages, under the ceiling", { kPage8K, 2 * kPage8K, 0, 1 }, 1024 * kMiB, 8 * kPage8K },
+        { "8K pages two spreads deep, held to the ceiling", { kPage8K, 2 * kPage8K, 0, 2 }, 1024 * kMiB,
+            1024 * kMiB },
+        { "under the ceiling, the need", { kPage, 2 * kPage, 0, 1 }, 1024 * kMiB, 8 * kPage },
         { "a ceiling below the smallest budget", { kPage, 0, 0, 1 }, kMiB, kSmallestCacheBudget },
     };
     for (const auto& row : rows) {

@@ -447,6 +447,44 @@ TEST_F(PageModelTest, PagesBehindTheReaderGoAndTheSpreadLeavingTheScreenStaysCom
     EXPECT_FALSE(next.isNull());
 }
 
+// With room for no more than the spreads around the reader and a pair of pages in hand, reading
+// forward keeps the spread behind and the one ahead composed: the pages of a spread composed
+// already (the one on screen, the one ahead) make way first, never a spread.
+TEST_F(PageModelTest, PagesOfComposedSpreadsMakeWayBeforeAnySpread)
+{
+    model.setBook(folderSource());
+    model.setNames(folderNames(10));
+    model.setPageMode(kModeR);
+    model.setCacheBudgetSetting(1); // fixed: not sized by need
+    const PageModel::SpreadStyle style;
+    const PagePictures first = model.pagesOf(model.pairAt(0, kModeR), true);
+    const qint64 spread = 2 * first.first.sizeInBytes();
+    // On screen (outside the cache), behind, ahead, and the pages being read.
+    model.cache().setBudget(4 * spread);
+
+    QImage onScreen = composeSpread(first.first, first.second, kModeR, kArrangeW);
+    const auto show = [&](const QImage& picture, const SpreadRecipe& r, int start) {
+        model.composedSpread() = { r.right, r.left, r.pageMode, r.habaTaka, picture.cacheKey(), start };
+        model.setOnScreen(PageCache::costOf(picture));
+        model.readAround(start, kModeR, style);
+        model.readAhead().waitIdle();
+    };
+    show(onScreen, { first.first.cacheKey(), first.second.cacheKey(), kModeR, kArrangeW }, 0);
+    for (const int start : { 2, 4, 6 }) {
+        SCOPED_TRACE(start);
+        std::optional<SpreadPicture> next = model.takeReady(start, kArrangeW);
+        ASSERT_TRUE(next.has_value()) << "composed ahead";
+        model.keepLeaving(std::move(onScreen), QImage()); // stays composed behind the reader
+        onScreen = next->picture;
+        const int reads = model.counts().reads();
+        show(onScreen, next->recipe, start);
+        EXPECT_EQ(model.counts().reads(), reads + 2) << "the next spread's pages only";
+        EXPECT_TRUE(model.cache().findSpread(start - 2).has_value()) << "behind";
+        EXPECT_TRUE(model.cache().findSpread(start + 2).has_value()) << "ahead";
+        EXPECT_LE(model.cache().bytes() + spread, model.cache().budget());
+    }
+}
+
 // The automatic budget follows what the book needs as its pages are read; a budget set in the
 // settings stays whatever the pages.
 TEST_F(PageModelTest, TheBudgetFollowsThePagesReadUnlessTheSettingsSetIt)
