@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace duofolio {
 namespace {
@@ -267,13 +269,44 @@ template <class T, class Job> T BookStore::ask(Job job, T fallback)
     return answer.get();
 }
 
+// A look-up made ahead: its answer is set on the store's thread.
+struct BookStore::Ahead {
+    BookKey key;
+    std::mutex lock;
+    bool answered = false;
+    std::optional<BookRecord> record;
+};
+
+void BookStore::findAhead(const BookKey& key)
+{
+    auto ahead = std::make_shared<Ahead>();
+    ahead->key = key;
+    mAhead = ahead;
+    Worker* worker = mWorker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, ahead] {
+            std::optional<BookRecord> found = worker->find(ahead->key);
+            const std::lock_guard<std::mutex> hold(ahead->lock);
+            ahead->record = std::move(found);
+            ahead->answered = true;
+        },
+        Qt::QueuedConnection);
+}
+
 std::optional<BookRecord> BookStore::find(const BookKey& key)
 {
+    if (const std::shared_ptr<Ahead> ahead = std::exchange(mAhead, nullptr); ahead && ahead->key == key) {
+        const std::lock_guard<std::mutex> hold(ahead->lock);
+        if (ahead->answered)
+            return ahead->record;
+    }
     return ask([key](Worker& w) { return w.find(key); }, std::optional<BookRecord>());
 }
 
 void BookStore::remember(BookRecord record)
 {
+    mAhead.reset(); // what was looked up ahead may be what this record changes
     Worker* worker = mWorker;
     QMetaObject::invokeMethod(
         worker, [worker, record = std::move(record)] { worker->remember(record); }, Qt::QueuedConnection);
@@ -286,6 +319,7 @@ QList<BookRecord> BookStore::recent(int count)
 
 void BookStore::clear()
 {
+    mAhead.reset();
     ask([](Worker& w) {
         w.clear();
         return true;

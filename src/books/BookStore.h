@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThread>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace duofolio {
@@ -51,6 +52,11 @@ public:
     // moved, renamed or copied) with the key asked for and, when the book's old path is gone,
     // movedFrom set to it. Nothing when the book is new.
     std::optional<BookRecord> find(const BookKey& key);
+    // Looks the book up on the store's thread now, for a find() of the same key to come (the
+    // book after the one being read, made ready ahead): that find() answers at once with what
+    // was found, without waiting for the thread, unless a record was handed over or the store
+    // cleared since, or the answer is not there yet; then it asks as usual.
+    void findAhead(const BookKey& key);
     // Hands the record over to be written (lastRead 0: now). Returns at once.
     void remember(BookRecord record);
     // The newest records, newest first.
@@ -70,12 +76,14 @@ signals:
 
 private:
     class Worker;
+    struct Ahead;
     template <class T, class Job> T ask(Job job, T fallback);
 
     QString mFile;
     Options mOptions;
     QThread mThread;
     Worker* mWorker = nullptr;
+    std::shared_ptr<Ahead> mAhead; // the look-up ahead, until find() takes it or it goes stale
 };
 
 } // namespace duofolio

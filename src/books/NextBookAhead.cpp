@@ -145,6 +145,8 @@ void NextBookAhead::listed(quint64 serial)
     if (mSetup.naturalOrder && source->followsNaturalOrder())
         NaturalOrder::sort(names);
     mPrepared.names = names;
+    if (mSetup.listed)
+        mSetup.listed(*source);
     source->startWork();
     mState = Decoding;
     // The pages of the first spread, as the list will show them; each read's job is made here,

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -57,6 +58,9 @@ public:
         PageMode pageMode = kModeR; // how the first spread is made
         Arrangement arrangement = kArrangeW;
         QSize fitArea; // with fit on, the area the spread is fitted into; empty with fit off
+        // Told of the book once it is listed (on this object's thread), before its pages are
+        // read: the window looks it up in its store of books read.
+        std::function<void(const PageSource&)> listed;
         bool operator==(const Setup& other) const
         {
             return masks == other.masks && tempFolder == other.tempFolder

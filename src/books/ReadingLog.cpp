@@ -53,6 +53,11 @@ std::optional<BookRecord> ReadingLog::begin(const PageSource& book)
     return found;
 }
 
+void ReadingLog::lookAhead(const PageSource& book)
+{
+    mStore.findAhead(keyOf(book));
+}
+
 void ReadingLog::holdPlace()
 {
     mHeldAt = mRemembered ? kHeldUntilShown : -1;

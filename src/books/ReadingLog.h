@@ -27,6 +27,9 @@ public:
 
     // The model's book, just listed: its record from now on; returns what was remembered.
     std::optional<BookRecord> begin(const PageSource& book);
+    // A book that may be begun soon (the next one, made ready ahead): the store looks it up
+    // now, so that its begin() does not wait for the store.
+    void lookAhead(const PageSource& book);
     // The book begun was opened elsewhere than where it was left, not by the reader's choice
     // (resume is off): what is remembered of it stays until the reader turns a page, and only
     // its time of reading is brought up to date meanwhile.

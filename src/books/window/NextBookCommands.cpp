@@ -4,6 +4,7 @@
 // first spread the book before it opens at its last; at either end of the folder a note says so.
 #include "books/BookShelf.h"
 #include "books/NextBookAhead.h"
+#include "books/ReadingLog.h"
 #include "display/PageModel.h"
 #include "display/window/ImageViewer.h"
 #include "input/PageWrap.h"
@@ -81,6 +82,11 @@ void TForm1::readNextBookAhead()
     setup.arrangement = Arrangement(st.habaTaka);
     if (st.fitOn)
         setup.fitArea = ImageViewer1->maximumViewportSize();
+    // Its record is looked up ahead too: the turn into it does not wait for the store.
+    setup.listed = [this](const PageSource& source) {
+        if (readingLog)
+            readingLog->lookAhead(source);
+    };
     nextBookAhead->prepare(pages->source().path, setup);
 }
 

@@ -188,3 +188,23 @@ TEST_F(NextBook, ATurnBackWhileTheNextBookIsMadeReadyTakesTheWaitingTurnBack)
         quit();
     }
 }
+
+TEST_F(NextBook, WithResumeOnTheNextBookOpensWhereItWasLeft)
+{
+    // The next book's record is looked up while its first spread is read ahead: the turn into
+    // it still finds where the reader left it.
+    start({ dir.file("shelf/vol 10.cbz") });
+    setOption(form->resumeItem, true);
+    setOption(form->nextBookItem, true);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2);
+    quit();
+    start({ dir.file("shelf/vol 2") });
+    QSignalSpy ready(form->nextBookAhead.get(), &NextBookAhead::ready);
+    turn(Qt::Key_Right);
+    ASSERT_EQ(page(), 2); // the last spread of three pictures
+    ASSERT_TRUE(ready.wait(30000) || ready.count() > 0) << "the next book was not made ready";
+    turn(Qt::Key_Right);
+    ASSERT_TRUE(opens(dir.file("shelf/vol 10.cbz")));
+    EXPECT_EQ(page(), 2) << "where it was left, not its first spread";
+}

@@ -189,3 +189,34 @@ TEST(BookStore, RecentBooksAreTheNewestAndClearingForgetsEveryOne)
     EXPECT_TRUE(store->recent().isEmpty());
     EXPECT_TRUE(store.notices.isEmpty());
 }
+
+TEST(BookStore, ALookUpAheadAnswersAsFindWouldHaveAtTheTimeOfTheFind)
+{
+    ScratchDir dir;
+    const BookRecord book = someBook(dir.file("next.zip"), 7);
+    BookRecord later = book;
+    later.page = 9;
+    const BookRecord other = folderBook(dir.file("scans"), 4, 300);
+    struct Case {
+        const char* name;
+        BookKey lookedAhead;
+        std::function<void(BookStore&)> meanwhile;
+        std::optional<BookRecord> found;
+    };
+    const Case cases[] = {
+        { "nothing changed", book.key, [](BookStore&) {}, book },
+        { "the book remembered again", book.key, [&](BookStore& s) { s.remember(later); }, later },
+        { "the store cleared", book.key, [](BookStore& s) { s.clear(); }, std::nullopt },
+        { "another book looked up ahead", other.key, [](BookStore&) {}, book },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenStore store(dir.file(QStringLiteral("books-%1.sqlite").arg(&c - cases)), { std::chrono::hours(1) });
+        store->remember(book);
+        store->remember(other);
+        store->findAhead(c.lookedAhead);
+        store->writes(); // answered after the look-up ahead: that is answered too
+        c.meanwhile(*store.store);
+        EXPECT_EQ(store->find(book.key), c.found);
+    }
+}
