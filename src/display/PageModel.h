@@ -221,10 +221,10 @@ public:
     // The bytes of the picture on screen that no kept page holds: reading and composing ahead
     // leave room for them within the budget.
     void setOnScreen(qint64 bytes);
-    // The same for a spread composed for the screen (composedSpread() names it) of the pages
-    // `pair` (bmapR's, bmapL's): those pages, once let go, are cut from it when wanted again (a
-    // switch of the look), not read again. Null for none.
-    void setOnScreen(const QImage& spread, PagePair pair = {});
+    // The same for a spread composed for the screen (composedSpread() names it): its pages, once
+    // let go, are cut from it when wanted again (a switch of the look), not read again. Null for
+    // none.
+    void setOnScreen(const QImage& spread);
 
     // ---- flipping: a page key held (auto-repeat) or the page slider dragged ----
     // Whether the spread beginning at `start` can be shown now without a read, a wait or a
@@ -355,7 +355,6 @@ private:
     bool mBackward = false; // the user's last move went back
     ComposedSpread mComposed;
     QImage mShownPicture; // the spread mComposed names, while it is on screen
-    PagePair mShownPair; // its pages
     SpreadOptions mOptions;
     mutable int mAnchor = -1;
     mutable std::vector<int> mSlots; // each list index's place in the book's order

@@ -77,10 +77,9 @@ void PageModel::followNeed()
         mCache.setBudget(budget);
 }
 
-void PageModel::setOnScreen(const QImage& spread, PagePair pair)
+void PageModel::setOnScreen(const QImage& spread)
 {
     mShownPicture = spread;
-    mShownPair = pair;
     setOnScreen(PageCache::costOf(spread));
 }
 

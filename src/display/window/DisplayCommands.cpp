@@ -104,7 +104,7 @@ void TForm1::myBitmapZdraw(const QImage& bmapR, const QImage& bmapL, QImage& bma
         made.spread = bmapZ.cacheKey();
         pages->composedSpread() = made;
     }
-    pages->setOnScreen(bmapZ, mShownSpread.pair);
+    pages->setOnScreen(bmapZ);
     // Shared, not copied: bmapZ is never drawn on again. A reduction made ahead is only for fit.
     ImageViewer1->setBitmap(bmapZ, st.fitOn ? reduction : QImage());
     placeNewPicture(mode);
@@ -175,7 +175,7 @@ bool TForm1::showComposed(int ban, PagePair pair, PageMode mode)
     }
     mShownStart = ban;
     mShownSpread = { pair, mode };
-    pages->setOnScreen(picture, pair);
+    pages->setOnScreen(picture);
     ImageViewer1->setBitmap(picture, st.fitOn ? reduction : QImage());
     placeNewPicture(mode);
     const std::optional<PageCache::Version> first = pages->cache().versionOf(pair.first);
